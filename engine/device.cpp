@@ -1,0 +1,73 @@
+// The game's state and the device components it reaches by name.
+#include <cstdlib>
+
+#include "game.h"
+
+namespace chompo {
+
+GameState G;
+Components Form1;
+
+namespace {
+
+struct TimerSlot {
+  Timer* Components::*slot;
+  const char* name;
+  int interval;
+  Timer::Handler handler;
+};
+
+// The fourteen timers, all disabled at start.
+constexpr TimerSlot kTimers[] = {
+    {&Components::TimerOmino, "TimerOmino", 600, TimerOminoTimer},
+    {&Components::Timer_MusicaInizio, "Timer_MusicaInizio", 1, Timer_MusicaInizioTimer},
+    {&Components::Timer_MostraLivello, "Timer_MostraLivello", 2000, Timer_MostraLivelloTimer},
+    {&Components::Timer_MostraVite, "Timer_MostraVite", 2000, Timer_MostraViteTimer},
+    {&Components::TimerProcGood, "TimerProcGood", 600, TimerProcGoodTimer},
+    {&Components::TimerMela, "TimerMela", 9000, TimerMelaTimer},
+    {&Components::TimerFantasmi, "TimerFantasmi", 710, TimerFantasmiTimer},
+    {&Components::TimerPillola, "TimerPillola", 250, TimerPillolaTimer},
+    {&Components::TimerLibera, "TimerLibera", 1420, TimerLiberaTimer},
+    {&Components::TimerLibera2, "TimerLibera2", 710, TimerLibera2Timer},
+    {&Components::TimerMangiato, "TimerMangiato", 1200, TimerMangiatoTimer},
+    {&Components::Timer_MusicaSpeciale, "Timer_MusicaSpeciale", 1200, Timer_MusicaSpecialeTimer},
+    {&Components::Timer_MusicaErrore, "Timer_MusicaErrore", 2000, Timer_MusicaErroreTimer},
+    {&Components::TimerOrologio, "TimerOrologio", 1000, Puls_TimeClick},
+};
+
+struct ElementSlot {
+  Element* Components::*slot;
+  const char* name;
+};
+
+constexpr ElementSlot kElements[] = {
+    {&Components::Im_Mela, "Im_Mela"},         {&Components::Im_Over, "Im_Over"},
+    {&Components::Im_PM, "Im_PM"},             {&Components::Im_NumA, "Im_NumA"},
+    {&Components::Im_NumD, "Im_NumD"},         {&Components::Im_NumO, "Im_NumO"},
+    {&Components::Im_NumP, "Im_NumP"},         {&Components::Im_NumVite1, "Im_NumVite1"},
+    {&Components::Im_NumVite2, "Im_NumVite2"}, {&Components::Im_NumVite3, "Im_NumVite3"},
+    {&Components::Puls_Ama, "Puls_Ama"},       {&Components::Puls_Pro, "Puls_Pro"},
+    {&Components::Puls_Time, "Puls_Time"},     {&Components::Puls_Up, "Puls_Up"},
+    {&Components::Puls_Down, "Puls_Down"},     {&Components::Puls_Left, "Puls_Left"},
+    {&Components::Puls_Right, "Puls_Right"},
+};
+
+}  // namespace
+
+void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host, SettingsStore& store) {
+  Form1 = Components{};
+  Form1.Face = &face;
+  for (const auto& e : kElements) {
+    Form1.*e.slot = face.Find(e.name);
+    if (!(Form1.*e.slot)) std::abort();  // the face and the game disagree: a build fault, not a user's
+  }
+  for (const auto& t : kTimers) Form1.*t.slot = timers.CreateTimer(t.name, t.interval, t.handler);
+  Form1.MPlayer_Beep = sound.CreateChannel("MPlayer_Beep");
+  Form1.MPlayer_Point = sound.CreateChannel("MPlayer_Point");
+  Form1.MPlayer_Bonus = sound.CreateChannel("MPlayer_Bonus");
+  Form1.MPlayer_Musiche = sound.CreateChannel("MPlayer_Musiche");
+  Form1.Sys = &host;
+  Form1.Settings = &store;
+}
+
+}  // namespace chompo
