@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is missing on a Debian 12 machine, builds, then runs the program (`run`) or every test (`test`).
+set -euo pipefail
+
+mode=${1:-run}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${CHOMPO_BUILD_DIR:-$root/build}
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-svg-dev libsdl2-mixer-dev libgtest-dev libgl-dev
+  fonts-dejavu-core
+  xvfb xauth xdotool x11-utils imagemagick sox
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j"$(nproc)"
+
+case $mode in
+  run)
+    # The program finds its SOUND folder and text files in its working directory.
+    cd "$build/run"
+    exec ./chompo
+    ;;
+  test)
+    cd "$build"
+    exec ctest --output-on-failure --timeout 600
+    ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
