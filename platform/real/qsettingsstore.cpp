@@ -1,0 +1,85 @@
+// The high scores in the per-user settings file.
+#include "qsettingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QVariant>
+#include <climits>
+
+namespace chompo {
+
+namespace {
+
+// Optional sign and decimal digits, nothing else, within int. QVariant::toInt wraps on overflow.
+bool ParseDecimal(const QString& text, int* out) {
+  int i = 0;
+  const int n = static_cast<int>(text.size());
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  if (i == n) return false;
+  long long value = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c - u'0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (negative) value = -value;
+  if (value < INT_MIN || value > INT_MAX) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+QSettingsStore::QSettingsStore()
+    : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarvex"), QStringLiteral("Chompo")) {
+  CreateIfAbsent();
+}
+
+QSettingsStore::QSettingsStore(const QString& file_path) : settings_(file_path, QSettings::IniFormat) {
+  CreateIfAbsent();
+}
+
+void QSettingsStore::CreateIfAbsent() {
+  // The key exists from the first start even if no game is played: an empty file is an empty key.
+  // QSettings writes nothing until a value changes, so the file is made here. NewOnly never truncates
+  // a file that appeared meanwhile; a location that cannot take it leaves the store in memory only.
+  const QString path = settings_.fileName();
+  if (QFileInfo::exists(path)) return;
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return;
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.close();
+}
+
+QString QSettingsStore::StoredKey(const QString& name) const {
+  const QStringList keys = settings_.childKeys();
+  if (keys.contains(name)) return name;
+  for (const QString& key : keys) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return key;
+  }
+  return {};
+}
+
+int QSettingsStore::ReadInteger(const char* name, int fallback) {
+  const QString key = StoredKey(QString::fromUtf8(name));
+  if (key.isEmpty()) return fallback;
+  const QVariant value = settings_.value(key);
+  // A list ("1,2") or anything else that is no single text gives no integer.
+  if (value.typeId() != QMetaType::QString) return fallback;
+  int n = 0;
+  return ParseDecimal(value.toString(), &n) ? n : fallback;
+}
+
+void QSettingsStore::WriteInteger(const char* name, int value) {
+  QString key = StoredKey(QString::fromUtf8(name));
+  if (key.isEmpty()) key = QString::fromUtf8(name);
+  settings_.setValue(key, QString::number(value));
+  // QSettings replaces the file through a temporary and a rename; a refused write leaves the old file whole.
+  settings_.sync();
+  last_write_stored_ = settings_.status() == QSettings::NoError;
+}
+
+}  // namespace chompo
