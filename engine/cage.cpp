@@ -1,0 +1,92 @@
+// The ghost cage: the release beat, the activation of a released ghost, the return of an eaten one, and power.
+#include "game.h"
+
+namespace chompo {
+
+namespace {
+
+bool Omino_Su33() { return G.OminoX == 3 && G.OminoY == 3; }
+
+void Attiva_InAttesa() {
+  if (G.FantasmaInAttesa != 0) G.Fantasmi[G.FantasmaInAttesa].Attivo = true;
+  G.FantasmaInAttesa = 0;
+}
+
+}  // namespace
+
+bool Ingabbia(int n) {
+  for (int i = 3; i >= 1; --i) {
+    if (G.Gabbia[i] == 0) {
+      G.Gabbia[i] = n;
+      G.GhHome[i]->SetVisible(true);
+      G.Fantasmi[n].Attivo = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TimerLiberaTimer() {
+  int slot = 0;
+  for (int i = 1; i <= 3 && slot == 0; ++i) {
+    if (G.Gabbia[i] != 0) slot = i;
+  }
+  if (slot == 0) {
+    Form1.TimerLibera->SetEnabled(false);
+    return;
+  }
+  if (slot > 1) {
+    G.Gabbia[slot - 1] = G.Gabbia[slot];
+    G.Gabbia[slot] = 0;
+    G.GhHome[slot]->SetVisible(false);
+    G.GhHome[slot - 1]->SetVisible(true);
+    return;
+  }
+
+  // A ghost whose wait was restarted after a pause may still stand on cell 33: it walks from now on, so that
+  // only one ghost at a time waits there.
+  Attiva_InAttesa();
+
+  const int g = G.Gabbia[1];
+  G.Fantasmi[g].Y = 3;
+  G.Fantasmi[g].X = 3;
+  Mostra_Fantasma(g);
+  G.UltimoFantasma = g;
+  G.Gabbia[1] = 0;
+  G.GhHome[1]->SetVisible(false);
+  if (Omino_Su33()) {
+    G.Fantasmi[G.UltimoFantasma].Attivo = true;
+    Verifica_Collisione();
+  } else {
+    G.FantasmaInAttesa = g;
+    Form1.TimerLibera2->SetEnabled(true);
+  }
+}
+
+void TimerLibera2Timer() {
+  // The waiting ghost, not UltimoFantasma: an eaten ghost may have overwritten that during a pause.
+  Attiva_InAttesa();
+  Form1.TimerLibera2->SetEnabled(false);
+}
+
+void TimerMangiatoTimer() {
+  const Fantasma& f = G.Fantasmi[G.UltimoFantasma];
+  Ingabbia(G.UltimoFantasma);
+  if (Element* gh = G.Gh[f.Y][f.X]) gh->SetVisible(false);
+  Form1.TimerMangiato->SetEnabled(false);
+  Verifica_Collisione();
+}
+
+void TimerPillolaTimer() {
+  Form1.MPlayer_Beep->Play();
+  if (G.Pillola == 32) {
+    G.Pillola = 0;
+    Form1.TimerPillola->SetEnabled(false);
+    Form1.TimerLibera->SetEnabled(true);
+  } else {
+    ++G.Pillola;
+    Form1.TimerLibera->SetEnabled(false);
+  }
+}
+
+}  // namespace chompo

@@ -1,0 +1,68 @@
+// The ghost step: every active ghost walks one cell per beat, drawn at random with a bias on the man's row.
+#include "game.h"
+
+namespace chompo {
+
+namespace {
+
+// A drawn direction counts clockwise from up; the passage table counts up, down, left, right.
+struct Passo {
+  int passage;
+  int dy, dx;
+};
+constexpr Passo kPassi[5] = {{0, 0, 0}, {kUp, -1, 0}, {kRight, 0, 1}, {kDown, 1, 0}, {kLeft, 0, -1}};
+constexpr int kVersoDestra = 2;
+constexpr int kVersoSinistra = 4;
+
+int Estrai() { return Form1.Sys->Random(4) + 1; }
+
+// With power the ghost shuns the step toward the man: anything but that direction, drawn afresh.
+int Verso(int toward, bool power) {
+  if (!power) return toward;
+  int d;
+  do d = Estrai();
+  while (d == toward);
+  return d;
+}
+
+void Muovi(int n) {
+  Fantasma& f = G.Fantasmi[n];
+  const bool power = G.Pillola != 0;
+  for (;;) {
+    int d = Estrai();
+    if (f.Y == G.OminoY) {
+      if (f.X < G.OminoX && G.Labirinto[f.Y][f.X][kRight]) d = Verso(kVersoDestra, power);
+      if (f.X > G.OminoX && G.Labirinto[f.Y][f.X][kLeft]) d = Verso(kVersoSinistra, power);
+      // The joined edge of rows 2 and 4 is open both ways, so the table is not consulted.
+      if (f.Y == 2 || f.Y == 4) {
+        if (f.X == 8 && G.OminoX == 1) d = Verso(kVersoDestra, power);
+        if (f.X == 1 && G.OminoX == 8) d = Verso(kVersoSinistra, power);
+      }
+    }
+    const Passo& p = kPassi[d];
+    if (!G.Labirinto[f.Y][f.X][p.passage]) continue;
+    G.Gh[f.Y][f.X]->SetVisible(false);
+    f.Y += p.dy;
+    f.X += p.dx;
+    if (f.X == 0) f.X = kColumns;
+    if (f.X == kColumns + 1) f.X = 1;
+    Mostra_Fantasma(n);
+    return;
+  }
+}
+
+}  // namespace
+
+void TimerFantasmiTimer() {
+  Form1.Sys->Randomize();
+  const int count = G.NumFantasmi;
+  for (int n = 1; n <= count; ++n) {
+    if (G.Fantasmi[n].Attivo) Muovi(n);
+  }
+  if (G.Pillola == 0) Form1.MPlayer_Beep->Play();
+  Verifica_Collisione();
+}
+
+void Mostra_Fantasma(int n) { G.Gh[G.Fantasmi[n].Y][G.Fantasmi[n].X]->SetVisible(true); }
+
+}  // namespace chompo
