@@ -57,12 +57,13 @@ void DisplayList::MarkDirty(Element& element) {
 
 int DisplayList::TakeDirty(Rect* out, int capacity) {
   int n = 0;
-  for (int i = 0; i < count_ && dirty_count_ > 0; ++i) {
+  // Rectangles that do not fit stay dirty for the next call rather than being lost.
+  for (int i = 0; i < count_ && dirty_count_ > 0 && n < capacity; ++i) {
     Element& e = elements_[i];
     if (!e.dirty_) continue;
     e.dirty_ = false;
     --dirty_count_;
-    if (n < capacity) out[n++] = e.Bounds();
+    out[n++] = e.Bounds();
   }
   return n;
 }

@@ -1,0 +1,150 @@
+// The high-score store on a real settings file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qsettingsstore.h"
+
+namespace chompo {
+namespace {
+
+class StoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("Tarvex/Chompo.conf"));
+  }
+  void WriteText(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QFile f(path_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+  QByteArray ReadText() {
+    QFile f(path_);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+TEST_F(StoreFixture, FirstRunReadsTheFallbackAndLeavesAnEmptyFile) {
+  ASSERT_FALSE(QFileInfo::exists(path_));
+  QSettingsStore store(path_);
+  EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 0);
+  EXPECT_EQ(store.ReadInteger("HiscoreP", 7), 7);
+  // The empty file stands for the empty key a first start creates.
+  EXPECT_TRUE(QFileInfo::exists(path_));
+  EXPECT_EQ(ReadText(), QByteArray());
+}
+
+TEST_F(StoreFixture, StoredTextReadsAsAnIntegerOnlyWhenItIsOne) {
+  struct Case {
+    const char* file;
+    int expected;  // the fallback is 77
+  };
+  const Case cases[] = {
+      {"[General]\nHiScoreA=12345\n", 12345},
+      {"[General]\nhiscorea=321\n", 321},            // names match without regard to case
+      {"[General]\nHiScoreA=0\n", 0},
+      {"[General]\nHiScoreA=2147483647\n", 2147483647},
+      {"[General]\nHiScoreA=99999999999\n", 77},     // toInt would wrap this to 1215752191
+      {"[General]\nHiScoreA=-2147483649\n", 77},
+      {"[General]\nHiScoreA=abc\n", 77},
+      {"[General]\nHiScoreA=12x\n", 77},
+      {"[General]\nHiScoreA=1,2\n", 77},             // a list, not a text
+      {"[General]\nHiScoreA=\n", 77},
+      {"[General]\nHiScoreP=5\n", 77},               // only the other mode
+      {"\x01\x7f\xfe garbage [[[\n=\n", 77},
+  };
+  for (const Case& c : cases) {
+    WriteText(c.file);
+    QSettingsStore store(path_);
+    EXPECT_EQ(store.ReadInteger("HiscoreA", 77), c.expected) << c.file;
+  }
+}
+
+TEST_F(StoreFixture, AWriteRoundTripsAndLeavesTheOtherValueAlone) {
+  WriteText("[General]\nHiScoreP=4200\n");
+  {
+    QSettingsStore store(path_);
+    store.WriteInteger("HiScoreA", 12350);
+    EXPECT_TRUE(store.LastWriteStored());
+    EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 12350);
+  }
+  QSettingsStore next_run(path_);
+  EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), 12350);
+  EXPECT_EQ(next_run.ReadInteger("HiscoreP", 0), 4200);
+  const QByteArray text = ReadText();
+  EXPECT_TRUE(text.contains("HiScoreA=12350\n")) << text.constData();  // the written spelling, decimal text
+}
+
+TEST_F(StoreFixture, AWriteKeepsTheSpellingOfTheStoredName) {
+  // Two spellings of one name would make the next read depend on which one is found first.
+  WriteText("[General]\nhiscorea=5\n");
+  QSettingsStore store(path_);
+  store.WriteInteger("HiScoreA", 600);
+  const QByteArray text = ReadText();
+  EXPECT_TRUE(text.contains("hiscorea=600")) << text.constData();
+  EXPECT_FALSE(text.contains("HiScoreA")) << text.constData();
+}
+
+TEST_F(StoreFixture, AWriteReplacesTheFileWholeRatherThanInPlace) {
+  // A crash halfway through must leave the old file or the new one, never half of each: the write goes to a
+  // new file that is renamed over the old, so a second link to the old file still sees the old text.
+  WriteText("[General]\nHiScoreA=1\nHiScoreP=2\n");
+  const QString old_link = path_ + QStringLiteral(".old");
+  ASSERT_EQ(link(QFile::encodeName(path_).constData(), QFile::encodeName(old_link).constData()), 0);
+  QSettingsStore store(path_);
+  store.WriteInteger("HiScoreA", 999999);
+  struct stat now {}, before {};
+  ASSERT_EQ(stat(QFile::encodeName(path_).constData(), &now), 0);
+  ASSERT_EQ(stat(QFile::encodeName(old_link).constData(), &before), 0);
+  EXPECT_NE(now.st_ino, before.st_ino);
+  QFile old(old_link);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("[General]\nHiScoreA=1\nHiScoreP=2\n"));
+  EXPECT_TRUE(ReadText().contains("HiScoreA=999999")) << ReadText().constData();
+}
+
+TEST_F(StoreFixture, AnUnwritableLocationKeepsTheGameGoing) {
+  // chmod does not stop root: a path under a regular file cannot be created by anyone.
+  const QString blocker = dir_.filePath(QStringLiteral("blocker"));
+  {
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  path_ = blocker + QStringLiteral("/Tarvex/Chompo.conf");
+  {
+    QSettingsStore store(path_);
+    EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 0);
+    store.WriteInteger("HiScoreA", 12350);
+    EXPECT_FALSE(store.LastWriteStored());
+  }
+  EXPECT_FALSE(QFileInfo::exists(path_));
+  QSettingsStore next_run(path_);
+  EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), 0);
+}
+
+TEST(DefaultStore, LivesInTheUsersConfigFolder) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  {
+    QSettingsStore store;
+    EXPECT_EQ(store.FileName(), home.filePath(QStringLiteral("Tarvex/Chompo.conf")));
+    EXPECT_TRUE(QFileInfo::exists(store.FileName()));
+  }
+  if (saved.isNull()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", saved);
+}
+
+}  // namespace
+}  // namespace chompo

@@ -1,0 +1,408 @@
+// Sound channel rules on the recorded backend and on SDL2_mixer (dummy driver), and what SDL actually mixes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "recordingsound.h"
+#include "sdlsound.h"
+#include "virtualclock.h"
+
+namespace chompo {
+namespace {
+
+// Two clips whose every frame says which clip and which frame it is: clip A holds 1000 + i, clip B 20000 + i.
+struct ClipInfo {
+  const char* path;
+  int base;
+  int milliseconds;
+};
+constexpr ClipInfo kClipA{"SOUND/A.WAV", 1000, 300};
+constexpr ClipInfo kClipB{"SOUND/B.WAV", 20000, 200};
+constexpr const char* kMissing = "SOUND/MISSING.WAV";
+constexpr int kRate = SdlSoundBackend::kRate;
+
+int Frames(const ClipInfo& c) { return c.milliseconds * kRate / 1000; }
+
+void Put16(QByteArray& b, int v) {
+  b.append(static_cast<char>(v & 0xff));
+  b.append(static_cast<char>((v >> 8) & 0xff));
+}
+void Put32(QByteArray& b, int v) {
+  Put16(b, v & 0xffff);
+  Put16(b, (v >> 16) & 0xffff);
+}
+
+// A 44.1 kHz 16-bit stereo WAV: the mixer's own format, so SDL loads it without conversion.
+QByteArray MakeWav(const ClipInfo& c) {
+  const int frames = Frames(c);
+  QByteArray b("RIFF");
+  Put32(b, 36 + frames * 4);
+  b.append("WAVEfmt ");
+  Put32(b, 16);
+  Put16(b, 1);            // PCM
+  Put16(b, 2);            // stereo
+  Put32(b, kRate);
+  Put32(b, kRate * 4);    // bytes per second
+  Put16(b, 4);            // bytes per frame
+  Put16(b, 16);
+  b.append("data");
+  Put32(b, frames * 4);
+  for (int i = 0; i < frames; ++i) {
+    Put16(b, c.base + i);
+    Put16(b, c.base + i);
+  }
+  return b;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// What a listener would notice: which clip sounds, and where in it.
+struct Heard {
+  char clip = '-';
+  double ms = 0;
+  bool operator==(const Heard&) const = default;
+};
+
+class SoundRig {
+ public:
+  virtual ~SoundRig() = default;
+  virtual SoundChannel& Channel() = 0;
+  virtual void Wait(int milliseconds) = 0;
+  virtual bool Playing() = 0;
+  // The clip and position reached most recently.
+  virtual Heard Last() = 0;
+  double tolerance = 0;
+};
+
+class RecordingRig final : public SoundRig {
+ public:
+  RecordingRig() {
+    sound_.AddClip(kClipA.path, kClipA.milliseconds);
+    sound_.AddClip(kClipB.path, kClipB.milliseconds);
+    channel_ = static_cast<RecordingChannel*>(sound_.CreateChannel("MPlayer_Test"));
+  }
+  SoundChannel& Channel() override { return *channel_; }
+  void Wait(int milliseconds) override {
+    clock_.Advance(milliseconds);
+    // The modelled position exists while idle at the start too; a listener hears only what has played.
+    if (channel_->IsOpen() && channel_->Position() > 0) {
+      const char clip = std::string(channel_->OpenClip()) == kClipA.path ? 'A' : 'B';
+      last_ = {clip, static_cast<double>(channel_->Position())};
+    }
+  }
+  bool Playing() override { return channel_->Playing(); }
+  Heard Last() override { return last_; }
+
+ private:
+  VirtualClock clock_;
+  RecordingSound sound_{clock_};
+  RecordingChannel* channel_ = nullptr;
+  Heard last_;
+};
+
+// Decodes the mixed output on the audio thread: each frame names its clip and its place in the clip.
+class OutputTrace {
+ public:
+  struct Run {
+    char clip;
+    int first, last;
+    bool operator==(const Run&) const = default;
+  };
+
+  static void Probe(void* self, const std::int16_t* samples, int frames) {
+    static_cast<OutputTrace*>(self)->Take(samples, frames);
+  }
+  Heard Last() {
+    std::lock_guard lock(mutex_);
+    if (runs_.empty()) return {};
+    return {runs_.back().clip, (runs_.back().last + 1) * 1000.0 / kRate};
+  }
+  // Contiguous stretches of frames, silence left out: a pause and resume stays one run, a restart starts another.
+  std::vector<Run> Runs() {
+    std::lock_guard lock(mutex_);
+    return runs_;
+  }
+  int Garbled() {
+    std::lock_guard lock(mutex_);
+    return garbled_;
+  }
+
+ private:
+  void Take(const std::int16_t* samples, int frames) {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < frames; ++i) {
+      const int left = samples[2 * i], right = samples[2 * i + 1];
+      if (left == 0 && right == 0) continue;
+      char clip = '?';
+      int frame = -1;
+      if (left >= kClipB.base && left < kClipB.base + Frames(kClipB)) clip = 'B', frame = left - kClipB.base;
+      else if (left >= kClipA.base && left < kClipA.base + Frames(kClipA)) clip = 'A', frame = left - kClipA.base;
+      if (clip == '?' || right != left) {
+        ++garbled_;  // two clips mixed together, or a converted sample
+        continue;
+      }
+      if (!runs_.empty() && runs_.back().clip == clip && runs_.back().last + 1 == frame) runs_.back().last = frame;
+      else runs_.push_back({clip, frame, frame});
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Run> runs_;
+  int garbled_ = 0;
+};
+
+class SdlRig final : public SoundRig {
+ public:
+  SdlRig() {
+    // Mixing runs a buffer or two ahead of the clock, and the scheduler adds its share.
+    tolerance = 30;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(dir_.isValid());
+    WriteFile(dir_.filePath(kClipA.path), MakeWav(kClipA));
+    WriteFile(dir_.filePath(kClipB.path), MakeWav(kClipB));
+    // Paths are relative to the working directory, as the program's are.
+    old_dir_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    std::string error;
+    ok = backend_.Init(&error);
+    EXPECT_TRUE(ok) << error;
+    channel_ = static_cast<SdlSoundChannel*>(backend_.CreateChannel("MPlayer_Test"));
+    backend_.SetOutputProbe(&OutputTrace::Probe, &trace_);
+  }
+  ~SdlRig() override {
+    backend_.Shutdown();
+    QDir::setCurrent(old_dir_);
+  }
+  SoundChannel& Channel() override { return *channel_; }
+  void Wait(int milliseconds) override { QThread::msleep(milliseconds); }
+  bool Playing() override { return channel_->Playing(); }
+  Heard Last() override { return trace_.Last(); }
+
+  SdlSoundBackend& Backend() { return backend_; }
+  OutputTrace& Trace() { return trace_; }
+  QTemporaryDir& Dir() { return dir_; }
+  bool ok = false;
+
+ private:
+  QTemporaryDir dir_;
+  QString old_dir_;
+  SdlSoundBackend backend_;
+  SdlSoundChannel* channel_ = nullptr;
+  OutputTrace trace_;
+};
+
+enum class Kind { Recording, Sdl };
+
+class SoundSemantics : public ::testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Kind::Recording) rig_ = std::make_unique<RecordingRig>();
+    else rig_ = std::make_unique<SdlRig>();
+    ch_ = &rig_->Channel();
+  }
+  bool OpenClip(const ClipInfo& c) {
+    ch_->SetFileName(c.path);
+    return ch_->Open();
+  }
+  void ExpectAt(char clip, double ms) {
+    const Heard h = rig_->Last();
+    EXPECT_EQ(h.clip, clip);
+    EXPECT_NEAR(h.ms, ms, rig_->tolerance) << "heard " << h.clip << "@" << h.ms;
+  }
+
+  std::unique_ptr<SoundRig> rig_;
+  SoundChannel* ch_ = nullptr;
+};
+
+TEST_P(SoundSemantics, PlayAndStopOnAClosedChannelFail) {
+  EXPECT_FALSE(ch_->IsOpen());
+  EXPECT_FALSE(ch_->Play());
+  EXPECT_FALSE(ch_->Stop());
+  EXPECT_STRNE(ch_->ErrorText(), "");
+  rig_->Wait(40);
+  EXPECT_EQ(rig_->Last(), Heard{});
+}
+
+TEST_P(SoundSemantics, OpenLeavesTheClipIdleAtItsStart) {
+  ASSERT_TRUE(OpenClip(kClipA)) << ch_->ErrorText();
+  EXPECT_TRUE(ch_->IsOpen());
+  EXPECT_STREQ(ch_->ErrorText(), "");
+  EXPECT_TRUE(ch_->Stop());  // stopping an idle clip changes nothing
+  rig_->Wait(60);
+  EXPECT_FALSE(rig_->Playing());
+  EXPECT_EQ(rig_->Last(), Heard{});
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(80);
+  EXPECT_TRUE(rig_->Playing());
+  ExpectAt('A', 80);
+}
+
+TEST_P(SoundSemantics, OpenOnAPlayingChannelClosesItFirst) {
+  ASSERT_TRUE(OpenClip(kClipA));
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(80);
+  ASSERT_TRUE(OpenClip(kClipB)) << ch_->ErrorText();
+  EXPECT_FALSE(rig_->Playing());
+  const Heard cut = rig_->Last();
+  EXPECT_EQ(cut.clip, 'A');
+  rig_->Wait(60);
+  EXPECT_EQ(rig_->Last(), cut);  // nothing more of the old clip, nothing of the new one yet
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(60);
+  ExpectAt('B', 60);  // the new clip from its start
+}
+
+TEST_P(SoundSemantics, AFailingOpenLeavesTheChannelClosedWithTheReason) {
+  ASSERT_TRUE(OpenClip(kClipA));
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(40);
+  ch_->SetFileName(kMissing);
+  EXPECT_FALSE(ch_->Open());
+  EXPECT_FALSE(ch_->IsOpen());
+  EXPECT_STRNE(ch_->ErrorText(), "");
+  EXPECT_FALSE(rig_->Playing());
+  const Heard cut = rig_->Last();
+  rig_->Wait(60);
+  EXPECT_EQ(rig_->Last(), cut);
+  EXPECT_FALSE(ch_->Play());
+  EXPECT_FALSE(ch_->Stop());
+}
+
+TEST_P(SoundSemantics, PlayOnAPlayingChannelPlaysOn) {
+  ASSERT_TRUE(OpenClip(kClipA));
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(100);
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(50);
+  ExpectAt('A', 150);  // a restart would stand at 50
+}
+
+TEST_P(SoundSemantics, StopKeepsThePositionAndPlayResumesFromIt) {
+  ASSERT_TRUE(OpenClip(kClipA));
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(100);
+  ASSERT_TRUE(ch_->Stop());
+  EXPECT_FALSE(rig_->Playing());
+  const Heard stopped = rig_->Last();
+  EXPECT_NEAR(stopped.ms, 100, rig_->tolerance);
+  rig_->Wait(80);
+  EXPECT_EQ(rig_->Last(), stopped);
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(50);
+  ExpectAt('A', stopped.ms + 50);
+}
+
+TEST_P(SoundSemantics, PlayAtTheEndRewinds) {
+  ASSERT_TRUE(OpenClip(kClipA));
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(kClipA.milliseconds + 100);
+  EXPECT_FALSE(rig_->Playing());
+  ExpectAt('A', kClipA.milliseconds);
+  ASSERT_TRUE(ch_->Stop());  // idle at the end: still at the end
+  ASSERT_TRUE(ch_->Play());
+  rig_->Wait(60);
+  EXPECT_TRUE(rig_->Playing());
+  ExpectAt('A', 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SoundSemantics, ::testing::Values(Kind::Recording, Kind::Sdl),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                           return info.param == Kind::Recording ? std::string("Recording") : std::string("Sdl");
+                         });
+
+// Sample by sample: the output holds the clip once, in order, however Play and Stop interleave.
+TEST(SdlSound, PlayStopAndPlayAgainGiveOneUnbrokenClipThenARewind) {
+  SdlRig rig;
+  ASSERT_TRUE(rig.ok);
+  SoundChannel& ch = rig.Channel();
+  ch.SetFileName(kClipA.path);
+  ASSERT_TRUE(ch.Open());
+  ASSERT_TRUE(ch.Play());
+  rig.Wait(60);
+  ASSERT_TRUE(ch.Play());
+  rig.Wait(60);
+  ASSERT_TRUE(ch.Stop());
+  ASSERT_TRUE(ch.Stop());
+  rig.Wait(40);
+  ASSERT_TRUE(ch.Play());
+  rig.Wait(kClipA.milliseconds);
+  const int last = Frames(kClipA) - 1;
+  EXPECT_EQ(rig.Trace().Runs(), (std::vector<OutputTrace::Run>{{'A', 0, last}}));
+  ASSERT_TRUE(ch.Play());
+  rig.Wait(kClipA.milliseconds + 60);
+  EXPECT_EQ(rig.Trace().Runs(), (std::vector<OutputTrace::Run>{{'A', 0, last}, {'A', 0, last}}));
+  EXPECT_EQ(rig.Trace().Garbled(), 0);
+}
+
+TEST(SdlSound, FailedOpensCarryTheAudioSystemsText) {
+  SdlRig rig;
+  ASSERT_TRUE(rig.ok);
+  struct Case {
+    const char* path;
+    QByteArray bytes;  // not written when null
+    const char* text;
+  };
+  const Case cases[] = {
+      {kMissing, QByteArray(), "Couldn't open SOUND/MISSING.WAV"},
+      {"SOUND/EMPTY.WAV", QByteArray(""), "Couldn't read first 4 bytes of audio data"},
+      {"SOUND/TEXT.WAV", QByteArray("this is not a wave clip at all"), "Unrecognized audio format"},
+      {"SOUND/SHORT.WAV", MakeWav(kClipA).left(40), "Missing data chunk in WAVE file"},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.isNull()) WriteFile(rig.Dir().filePath(c.path), c.bytes);
+    rig.Channel().SetFileName(c.path);
+    EXPECT_FALSE(rig.Channel().Open()) << c.path;
+    EXPECT_FALSE(rig.Channel().IsOpen());
+    EXPECT_STREQ(rig.Channel().ErrorText(), c.text) << c.path;
+  }
+}
+
+TEST(SdlSound, WithoutAUsableDriverItFallsBackToSilence) {
+  // As on a machine without a sound device: the program must still run.
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SdlSoundBackend backend;
+  std::string error;
+  ASSERT_TRUE(backend.Init(&error)) << error;
+  EXPECT_TRUE(backend.UsingDummyDriver());
+  backend.Shutdown();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(SdlSound, PlayReachesTheMixerWithinTwoBuffers) {
+  SdlRig rig;
+  ASSERT_TRUE(rig.ok);
+  SoundChannel& ch = rig.Channel();
+  ch.SetFileName(kClipB.path);
+  ASSERT_TRUE(ch.Open());
+  EXPECT_EQ(rig.Backend().LastPlayToOutputMicros(), -1);
+  rig.Wait(30);
+  QElapsedTimer call;
+  call.start();
+  ASSERT_TRUE(ch.Play());
+  const qint64 play_us = call.nsecsElapsed() / 1000;
+  EXPECT_LT(play_us, 5000) << "Play must not wait for the clip";
+  rig.Wait(60);
+  const std::int64_t latency = rig.Backend().LastPlayToOutputMicros();
+  // One buffer is 512 / 44100 s = 11.6 ms; the next mix after Play carries the sound.
+  EXPECT_GE(latency, 0);
+  EXPECT_LE(latency, 2 * 11610 + 5000);
+  std::printf("[ measured ] Play call %lld us, Play to first mixed sound %lld us\n", static_cast<long long>(play_us),
+              static_cast<long long>(latency));
+}
+
+}  // namespace
+}  // namespace chompo
