@@ -1,0 +1,90 @@
+// The About window: a photograph and a short profile of the people behind the program.
+#include "aboutwindow.h"
+
+#include <QFrame>
+#include <QLabel>
+
+#include "devicewindow.h"
+
+namespace chompo {
+
+namespace {
+
+QLabel* Text(QWidget* parent, const char* name, const QString& text, QPoint at, int pixels, bool bold,
+             const QColor& colour) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  QFont font(QStringLiteral("Arial"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->adjustSize();
+  label->move(at);
+  return label;
+}
+
+struct ProfileRow {
+  int y;
+  const char* label_name;
+  const char* label;
+  const char* value_name;
+  const char* value;
+};
+
+constexpr ProfileRow kProfile[] = {
+    {48, "La_Name1", "My real name:", "La_Name2", "The Chompo team"},
+    {80, "La_Place1", "Birthplace:", "La_Place2", "A workbench"},
+    {112, "La_Date1", "Birth date:", "La_Date2", "October 2000"},
+    {144, "La_Occupation1", "Occupation:", "La_Occupation2", "Pocket games"},
+    {176, "La_Hobby1", "My hobby:", "La_Hobby2", "Clocks"},
+};
+
+}  // namespace
+
+AboutWindow::AboutWindow(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("About the author..."));
+  setFixedSize(470, 239);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  setPalette(palette);
+  setAutoFillBackground(true);
+  move(0, 0);
+
+  auto* photo = new QLabel(this);
+  photo->setObjectName(QStringLiteral("Im_Foto"));
+  photo->setGeometry(9, 9, 252, 200);
+  photo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  photo->setPixmap(DeviceWindow::LoadPicture(QStringLiteral(":/about/about.jpg")));
+
+  // Made after the photograph, so the frame lies over its edges.
+  auto* bevel = new QFrame(this);
+  bevel->setObjectName(QStringLiteral("Bevel_Foto"));
+  bevel->setGeometry(8, 8, 252, 200);
+  bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  bevel->setLineWidth(1);
+
+  const QColor white(255, 255, 255);
+  const QColor silver(192, 192, 192);
+  Text(this, "La_Foto", QStringLiteral("The workbench where Chompo was put together"), {40, 216}, 11, false, white);
+  QLabel* profile = Text(this, "La_Profile", QStringLiteral("This is my profile..."), {312, 16}, 11, true, silver);
+  profile->resize(105, 14);
+  for (const ProfileRow& row : kProfile) {
+    Text(this, row.label_name, QString::fromLatin1(row.label), {272, row.y}, 11, false, silver);
+    QLabel* value = Text(this, row.value_name, QString::fromLatin1(row.value), {0, row.y}, 11, true, white);
+    value->move(461 - value->width(), row.y);  // right-aligned to end at x 461
+  }
+}
+
+void AboutWindow::ShowInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace chompo

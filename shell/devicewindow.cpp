@@ -1,0 +1,294 @@
+// The device window: paints the face, keeps the outline as its shape, and routes mouse and keys to the game.
+#include "devicewindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <QWindow>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "game.h"
+#include "outline.h"
+#include "splashwindow.h"
+
+namespace chompo {
+
+namespace {
+
+constexpr ButtonWiring kButtons[] = {
+    {"Puls_Ama", Puls_AmaMouseDown, Puls_AmaMouseUp, Puls_AmaClick},
+    {"Puls_Pro", Puls_ProMouseDown, Puls_ProMouseUp, Puls_ProClick},
+    {"Puls_Time", Puls_TimeMouseDown, Puls_TimeMouseUp, Puls_TimeClick},
+};
+
+// The game speaks in virtual-key codes; letters, digits and space share them with Qt.
+int VirtualKey(int key) {
+  switch (key) {
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    default: break;
+  }
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space) {
+    return key;
+  }
+  return 0;
+}
+
+Qt::CursorShape Shape(Cursor cursor) {
+  switch (cursor) {
+    case Cursor::Hand: return Qt::PointingHandCursor;
+    case Cursor::Help: return Qt::WhatsThisCursor;
+    case Cursor::Arrow: break;
+  }
+  return Qt::ArrowCursor;
+}
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+}  // namespace
+
+DeviceWindow::DeviceWindow(DisplayList& face, QWidget* parent)
+    : DeviceWindow(face, kButtons, static_cast<int>(std::size(kButtons)), parent) {}
+
+DeviceWindow::DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int button_count, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), face_(face) {
+  setWindowTitle(QStringLiteral("Chompo Simulator"));
+  setFixedSize(kFaceWidth, kFaceHeight);
+  // Every pixel is painted by the face; white only where nothing would be (never, the photograph covers it all).
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+
+  wiring_.assign(face_.Count(), nullptr);
+  for (int i = 0; i < face_.Count(); ++i) {
+    for (int b = 0; b < button_count; ++b) {
+      if (std::strcmp(face_.At(i).Name(), buttons[b].name) == 0) wiring_[i] = &buttons[b];
+    }
+  }
+
+  LoadPictures();
+  LoadOutline();
+  face_.SetChangeListener(&DeviceWindow::OnFaceChanged, this);
+}
+
+DeviceWindow::~DeviceWindow() { face_.SetChangeListener(nullptr, nullptr); }
+
+QPixmap DeviceWindow::LoadPicture(const QString& path) {
+  // On a high-density screen the double-size drawing keeps the fixed layout crisp.
+  QPixmap pixmap;
+  if (qApp && qApp->devicePixelRatio() > 1.0) {
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (pixmap.load(path.left(dot) + QStringLiteral("@2x") + path.mid(dot))) {
+      pixmap.setDevicePixelRatio(2.0);
+      return pixmap;
+    }
+  }
+  pixmap.load(path);
+  return pixmap;
+}
+
+void DeviceWindow::LoadPictures() {
+  pictures_.resize(kFacePictureCount);
+  pictures_loaded_ = true;
+  for (int id = 0; id < kFacePictureCount; ++id) {
+    pictures_[id] = LoadPicture(QString::fromLatin1(FacePictureResource(static_cast<PictureId>(id))));
+    if (pictures_[id].isNull()) pictures_loaded_ = false;
+  }
+}
+
+void DeviceWindow::LoadOutline() {
+  QFile file(QStringLiteral(":/outline/outline.bin"));
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray data = file.readAll();
+  std::vector<OutlineBand> bands;
+  std::string error;
+  if (!ParseOutline(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
+                    &bands, &error)) {
+    return;
+  }
+  for (const OutlineBand& band : bands) {
+    outline_ += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
+  }
+  setMask(outline_);
+}
+
+void DeviceWindow::SetSplash(SplashWindow* splash) {
+  splash_ = splash;
+  menu_ = splash ? splash->Menu() : nullptr;
+  // The menu's shortcuts act while this window has the focus, before its own key handling sees the key.
+  if (menu_) addActions(menu_->actions());
+}
+
+void DeviceWindow::FormActivate() {
+  if (!G.PrimaVolta) return;
+  G.PrimaVolta = false;
+  if (splash_) splash_->ShowCentred();
+}
+
+QPoint DeviceWindow::Placement(QSize screen, QPoint current) {
+  // Integer division truncates toward zero, as the placement wants for a screen narrower than the window.
+  const int left = (screen.width() - kFaceWidth) / 2;
+  const int top = screen.height() > 600 ? (screen.height() - kFaceHeight) / 2 : current.y();
+  return {left, top};
+}
+
+void DeviceWindow::PlaceOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  move(Placement(screen->geometry().size(), pos()));
+}
+
+bool DeviceWindow::ProgramPlacesWindows() {
+  return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+void DeviceWindow::OnFaceChanged(void* context) {
+  // Called inside the running handler: the repaint waits until it has returned, so only its final state shows.
+  auto* window = static_cast<DeviceWindow*>(context);
+  if (window->flush_pending_) return;
+  window->flush_pending_ = true;
+  QMetaObject::invokeMethod(window, [window] { window->FlushDirty(); }, Qt::QueuedConnection);
+}
+
+QRegion DeviceWindow::FlushDirty() {
+  flush_pending_ = false;
+  Rect rects[DisplayList::kCapacity];
+  QRegion region;
+  for (int n; (n = face_.TakeDirty(rects, DisplayList::kCapacity)) > 0;) {
+    for (int i = 0; i < n; ++i) region += ToQRect(rects[i]);
+  }
+  if (!region.isEmpty()) update(region);
+  return region;
+}
+
+void DeviceWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRegion& region = event->region();
+  painter.fillRect(event->rect(), Qt::white);
+  for (int i = 0; i < face_.Count(); ++i) {
+    const Element& element = face_.At(i);
+    if (!element.Draws()) continue;
+    const QRect bounds = ToQRect(element.Bounds());
+    if (!region.intersects(bounds)) continue;
+    painter.drawPixmap(bounds.topLeft(), pictures_[element.Picture()]);
+  }
+}
+
+const ButtonWiring* DeviceWindow::WiringOf(const Element* element) const {
+  return element ? wiring_[element->Index()] : nullptr;
+}
+
+QPoint DeviceWindow::Relative(const Element* element, QPointF global) const {
+  // From the pointer's screen position and where the window is, not from the event's own local position:
+  // while a move is still on its way to the window system the two may disagree.
+  QPoint p = global.toPoint() - mapToGlobal(QPoint(0, 0));
+  if (element) p -= QPoint(element->Bounds().left, element->Bounds().top);
+  return p;
+}
+
+void DeviceWindow::mousePressEvent(QMouseEvent* event) {
+  if (!captured_ && !window_captured_) {
+    const QPoint at = event->position().toPoint();
+    captured_ = face_.HitTest(at.x(), at.y());
+    window_captured_ = captured_ == nullptr;
+  }
+  const bool left = event->button() == Qt::LeftButton;
+  if (const ButtonWiring* button = WiringOf(captured_)) {
+    button->mouse_down(left);
+    return;
+  }
+  if (window_captured_ || captured_->Spec().mouse == MouseRole::Drag) {
+    const QPoint anchor = Relative(captured_, event->globalPosition());
+    G.MouseX = anchor.x();
+    G.MouseY = anchor.y();
+    // Where the program may not move windows, the window system drags it instead.
+    if (left && !ProgramPlacesWindows() && windowHandle()) windowHandle()->startSystemMove();
+  }
+}
+
+void DeviceWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!captured_ && !window_captured_) {
+    UpdateCursor(event->position().toPoint());
+    return;
+  }
+  if (!(event->buttons() & Qt::LeftButton) || !ProgramPlacesWindows()) return;
+  if (!window_captured_ && captured_->Spec().mouse != MouseRole::Drag) return;
+  // Vertical first, then horizontal: two moves, so the pressed point stays under the pointer.
+  const QPoint at = Relative(captured_, event->globalPosition());
+  move(x(), y() + at.y() - G.MouseY);
+  move(x() + at.x() - G.MouseX, y());
+}
+
+void DeviceWindow::mouseReleaseEvent(QMouseEvent* event) {
+  Element* pressed = captured_;
+  if (const ButtonWiring* button = WiringOf(pressed)) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && pressed->Bounds().Contains(at.x(), at.y())) button->click();
+    button->mouse_up();
+  }
+  if (event->buttons() == Qt::NoButton) {
+    captured_ = nullptr;
+    window_captured_ = false;
+  }
+  if (event->button() == Qt::RightButton && menu_) menu_->popup(event->globalPosition().toPoint());
+}
+
+void DeviceWindow::UpdateCursor(QPoint at) {
+  const Element* element = face_.HitTest(at.x(), at.y());
+  const Qt::CursorShape shape = Shape(element ? element->Spec().cursor : Cursor::Arrow);
+  if (cursor().shape() != shape) setCursor(shape);
+}
+
+void DeviceWindow::keyPressEvent(QKeyEvent* event) {
+  // Repeats too: the game lights the arrow again and tries another step.
+  FormKeyDown(VirtualKey(event->key()));
+}
+
+void DeviceWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  FormKeyUp(VirtualKey(event->key()));
+}
+
+void DeviceWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  QWidget::changeEvent(event);
+}
+
+void DeviceWindow::closeEvent(QCloseEvent* event) {
+  // The device is the main window: when it goes, the program ends, whatever else is open.
+  event->accept();
+  QCoreApplication::quit();
+}
+
+bool DeviceWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const Element* element = face_.HitTest(help->pos().x(), help->pos().y());
+    if (element && element->Spec().hint) {
+      QToolTip::showText(help->globalPos(), QString::fromUtf8(element->Spec().hint), this,
+                         ToQRect(element->Bounds()));
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+}  // namespace chompo

@@ -1,0 +1,93 @@
+// The device window: one widget that paints the face's elements, cut to the outline, and hands input to the game.
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QRegion>
+#include <QSize>
+#include <QWidget>
+#include <vector>
+
+#include "face.h"
+
+class QMenu;
+
+namespace chompo {
+
+class SplashWindow;
+
+// What a pressed element of the window does with the mouse: the game's handlers for a blue button.
+struct ButtonWiring {
+  const char* name;
+  void (*mouse_down)(bool left_button);
+  void (*mouse_up)();
+  void (*click)();
+};
+
+class DeviceWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Loads every picture and the outline and listens to the face. The game is assembled on the same face after.
+  explicit DeviceWindow(DisplayList& face, QWidget* parent = nullptr);
+  // The same with other button handlers, so a test can watch the order of press, click and release.
+  DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int button_count, QWidget* parent = nullptr);
+  ~DeviceWindow() override;
+
+  // The splash window shown at the first activation; its menu becomes the right-click menu and its shortcuts
+  // act on this window.
+  void SetSplash(SplashWindow* splash);
+  QMenu* Menu() const { return menu_; }
+
+  // Shows the splash the first time only.
+  void FormActivate();
+
+  // A picture of the resources, at double size on a high-density screen.
+  static QPixmap LoadPicture(const QString& path);
+
+  // Where the window goes on a screen of that size; the top stays unless the screen is taller than 600.
+  static QPoint Placement(QSize screen, QPoint current);
+  // Puts the window on the primary screen by that rule.
+  void PlaceOnScreen();
+  // False where the program may neither put a window off the screen nor move it (Wayland).
+  static bool ProgramPlacesWindows();
+
+  // The outline as a region of the client area; empty if the outline data cannot be read.
+  QRegion Outline() const { return outline_; }
+  // Whether every picture of the face was found.
+  bool PicturesLoaded() const { return pictures_loaded_; }
+  // Takes the face's changed rectangles and schedules their repaint; returns the region it scheduled.
+  QRegion FlushDirty();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  static void OnFaceChanged(void* context);
+  void LoadPictures();
+  void LoadOutline();
+  const ButtonWiring* WiringOf(const Element* element) const;
+  QPoint Relative(const Element* element, QPointF global) const;
+  void UpdateCursor(QPoint at);
+
+  DisplayList& face_;
+  std::vector<QPixmap> pictures_;
+  bool pictures_loaded_ = false;
+  QRegion outline_;
+  std::vector<const ButtonWiring*> wiring_;  // by element index; nullptr: not a button
+  Element* captured_ = nullptr;              // the pressed element until every button is up
+  bool window_captured_ = false;             // pressed where no element lies
+  bool flush_pending_ = false;
+  SplashWindow* splash_ = nullptr;
+  QMenu* menu_ = nullptr;
+};
+
+}  // namespace chompo

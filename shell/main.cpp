@@ -1,0 +1,12 @@
+// Chompo Simulator: a pocket LCD maze game that doubles as a clock.
+#include <QApplication>
+
+#include "program.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
+  chompo::Program program;
+  if (!program.Start()) return 1;
+  return QApplication::exec();
+}

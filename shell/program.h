@@ -1,0 +1,46 @@
+// The program's start-up: the backends, the device window with the game on it, the splash and About windows.
+#pragma once
+
+#include <memory>
+
+#include "aboutwindow.h"
+#include "devicewindow.h"
+#include "qsettingsstore.h"
+#include "qthost.h"
+#include "qttimers.h"
+#include "sdlsound.h"
+#include "splashwindow.h"
+
+namespace chompo {
+
+class Program {
+ public:
+  // timers: the game's timer backend; nullptr for Qt's own. A benchmark passes one that watches the ticks.
+  explicit Program(TimerBackend* timers = nullptr);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Runs the start-up in its order, up to showing the splash. False when the set-up asked the program to end
+  // (the sound folder is missing): the caller must then exit without starting the event loop.
+  bool Start();
+
+  DeviceWindow& Device() { return *device_; }
+  SplashWindow& Splash() { return *splash_; }
+  AboutWindow& About() { return *about_; }
+  SdlSoundBackend& Sound() { return sound_; }
+
+ private:
+  SdlSoundBackend sound_;
+  QtTimerBackend qt_timers_;
+  TimerBackend* timers_;
+  QtHost host_;
+  QSettingsStore store_;
+  int face_count_ = 0;
+  DisplayList face_;
+  std::unique_ptr<DeviceWindow> device_;
+  std::unique_ptr<SplashWindow> splash_;
+  std::unique_ptr<AboutWindow> about_;
+};
+
+}  // namespace chompo

@@ -1,0 +1,195 @@
+// The splash window: the program's name, its contact links, the Play button, and the menu the device uses.
+#include "splashwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <functional>
+#include <utility>
+
+#include "aboutwindow.h"
+#include "devicewindow.h"
+
+namespace chompo {
+
+namespace {
+
+QFont Sans(int pixels, bool bold, bool underline = false, const char* family = "Arial") {
+  QFont font(QString::fromLatin1(family));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setUnderline(underline);
+  return font;
+}
+
+QLabel* Text(QWidget* parent, const QString& text, QRect place, const QFont& font, const QColor& colour) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(place);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  return label;
+}
+
+// A label that acts on a left click, as a link does.
+class LinkLabel final : public QLabel {
+ public:
+  LinkLabel(const QString& text, QWidget* parent, std::function<void()> on_click)
+      : QLabel(text, parent), on_click_(std::move(on_click)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) on_click_();
+  }
+
+ private:
+  std::function<void()> on_click_;
+};
+
+void OpenLocalFile(const char* name) {
+  // Beside the program's working folder, as the user started it.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(QString::fromLatin1(name))));
+}
+
+}  // namespace
+
+SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), device_(device) {
+  setWindowTitle(QStringLiteral("About Chompo..."));
+  setFixedSize(200, 322);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("Im_Piccina"));
+  picture->setGeometry(56, 56, 87, 136);
+  picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture->setPixmap(DeviceWindow::LoadPicture(QStringLiteral(":/splash/splash.jpg")));
+
+  const QColor white(255, 255, 255);
+  Text(this, QStringLiteral("Chompo Simulator"), {19, 16, 161, 13}, Sans(12, true), white)
+      ->setObjectName(QStringLiteral("La_Title"));
+  Text(this, QStringLiteral("Version 2.01"), {19, 32, 161, 13}, Sans(12, true), white)
+      ->setObjectName(QStringLiteral("La_Version"));
+  Text(this, QStringLiteral("Released by _Tarvex_"), {19, 200, 161, 13}, Sans(11, false), white)
+      ->setObjectName(QStringLiteral("La_Released"));
+  Text(this, QStringLiteral("on October 28th, 2000"), {19, 216, 161, 13}, Sans(11, false), white)
+      ->setObjectName(QStringLiteral("La_date"));
+
+  const QColor aqua(0, 255, 255);
+  auto link = [&](const char* name, const char* text, QRect place, void (SplashWindow::*handler)()) {
+    auto* label = new LinkLabel(QString::fromLatin1(text), this, [this, handler] { (this->*handler)(); });
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(Sans(12, false, true));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, aqua);
+    label->setPalette(p);
+  };
+  link("La_Email", kEmail, {9, 236, 182, 15}, &SplashWindow::La_EmailClick);
+  link("La_URL", kWebPage, {9, 256, 182, 15}, &SplashWindow::La_URLClick);
+
+  Puls_Play = new QPushButton(QStringLiteral("- PLAY -"), this);
+  Puls_Play->setObjectName(QStringLiteral("Puls_Play"));
+  Puls_Play->setGeometry(67, 280, 65, 25);
+  Puls_Play->setFont(Sans(11, true, false, "MS Sans Serif"));
+  Puls_Play->setCursor(Qt::PointingHandCursor);
+  Puls_Play->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+  QPalette button = Puls_Play->palette();
+  button.setColor(QPalette::Button, button.color(QPalette::Light));
+  Puls_Play->setPalette(button);
+  connect(Puls_Play, &QPushButton::clicked, this, &SplashWindow::Puls_PlayClick);
+
+  BuildMenu();
+}
+
+void SplashWindow::BuildMenu() {
+  PM_Menu = new QMenu(this);
+  auto item = [this](const char* name, const char* caption, QKeySequence shortcut) {
+    QAction* action = PM_Menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    return action;
+  };
+  PM_1About = item("PM_1About", "About...", QKeySequence(Qt::Key_F1));
+  PM_Menu->setDefaultAction(PM_1About);
+  PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_2N1"));
+  PM_3Readme = item("PM_3Readme", "View 'Readme.txt'", QKeySequence(Qt::Key_F2));
+  PM_4Whatsnew = item("PM_4Whatsnew", "View 'Whatsnew.txt'", QKeySequence(Qt::Key_F3));
+  PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_5N2"));
+  PM_6Manual = item("PM_6Manual", "Open .Maanul.exe'", QKeySequence(Qt::Key_F4));
+  PM_6Manual->setEnabled(false);
+  PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_7N3"));
+  PM_8Exit = item("PM_8Exit", "E&xit", QKeySequence(Qt::Key_Escape));
+
+  connect(PM_1About, &QAction::triggered, this, &SplashWindow::PM_1AboutClick);
+  connect(PM_3Readme, &QAction::triggered, this, &SplashWindow::PM_3ReadmeClick);
+  connect(PM_4Whatsnew, &QAction::triggered, this, &SplashWindow::PM_4WhatsnewClick);
+  connect(PM_8Exit, &QAction::triggered, this, &SplashWindow::PM_8ExitClick);
+}
+
+void SplashWindow::ShowCentred() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void SplashWindow::Puls_PlayClick() {
+  if (played_) return;
+  played_ = true;
+  device_->PlaceOnScreen();
+  if (!device_->isVisible()) device_->show();
+  device_->raise();
+  device_->activateWindow();
+  hide();  // for good: nothing shows the splash again
+}
+
+void SplashWindow::La_EmailClick() {
+  QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kEmail)));
+}
+
+void SplashWindow::La_URLClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebPage))); }
+
+void SplashWindow::PM_1AboutClick() {
+  if (about_) about_->ShowInFront();
+}
+
+void SplashWindow::PM_3ReadmeClick() { OpenLocalFile("readme.txt"); }
+
+void SplashWindow::PM_4WhatsnewClick() { OpenLocalFile("whatsnew.txt"); }
+
+void SplashWindow::PM_8ExitClick() {
+  // Ends once this handler has returned; nothing is asked and nothing stored.
+  QCoreApplication::quit();
+}
+
+void SplashWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  // Closed any other way than Play: the device would never come, so the program ends rather than linger unseen.
+  if (!played_) QCoreApplication::quit();
+}
+
+}  // namespace chompo

@@ -1,0 +1,58 @@
+// The splash window: the program's name, its contact links, the Play button, and the menu the device uses.
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace chompo {
+
+class AboutWindow;
+class DeviceWindow;
+
+class SplashWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kEmail = "chompo@tarvex.invalid";
+  static constexpr const char* kWebPage = "https://tarvex.invalid/chompo";
+
+  explicit SplashWindow(DeviceWindow* device, QWidget* parent = nullptr);
+
+  void SetAbout(AboutWindow* about) { about_ = about; }
+  QMenu* Menu() const { return PM_Menu; }
+  // Shown centred on the screen, in front.
+  void ShowCentred();
+  bool Played() const { return played_; }
+
+  void Puls_PlayClick();
+  void La_EmailClick();
+  void La_URLClick();
+  void PM_1AboutClick();
+  void PM_3ReadmeClick();
+  void PM_4WhatsnewClick();
+  void PM_8ExitClick();
+
+  QPushButton* Puls_Play = nullptr;
+  QMenu* PM_Menu = nullptr;
+  QAction* PM_1About = nullptr;
+  QAction* PM_3Readme = nullptr;
+  QAction* PM_4Whatsnew = nullptr;
+  QAction* PM_6Manual = nullptr;
+  QAction* PM_8Exit = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+
+  DeviceWindow* device_;
+  AboutWindow* about_ = nullptr;
+  bool played_ = false;
+};
+
+}  // namespace chompo

@@ -1,0 +1,21 @@
+# The three windows and the program. Built once the real backends, the pictures and the outline reader exist.
+if(TARGET chompo_platform_real AND TARGET chompo_assets AND TARGET chompo_outline)
+  add_library(chompo_shell STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/devicewindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/splashwindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/program.cpp)
+  target_include_directories(chompo_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(chompo_shell
+    PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets)
+
+  qt_add_executable(chompo ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+  set_target_properties(chompo PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CHOMPO_RUN_DIR}
+    WIN32_EXECUTABLE ON
+    MACOSX_BUNDLE ON)
+  target_link_libraries(chompo PRIVATE chompo_shell)
+  if(TARGET chompo_run_folder)
+    add_dependencies(chompo chompo_run_folder)
+  endif()
+endif()
