@@ -72,8 +72,11 @@ void Passo_Sinistra() {
   Form1.TimerOmino->SetEnabled(true);
   if (G.PuntiRimasti > 0) Verifica_Collisione();
   // Cell 36 has no left passage: left there grabs the apple without a step. Not when the check above has
-  // just frozen play, or the pause's end would wake the ghosts in the middle of a lost life.
-  if (G.OminoY == 3 && G.OminoX == 6 && Form1.Im_Mela->Visible() && Form1.TimerFantasmi->Enabled()) Presa_Mela();
+  // just cost a life, or the pause's end would wake the ghosts in the middle of it; a ghost eaten there
+  // shares its pause with the apple.
+  if (G.OminoY == 3 && G.OminoX == 6 && Form1.Im_Mela->Visible() && !Form1.Timer_MusicaErrore->Enabled()) {
+    Presa_Mela();
+  }
 }
 
 void Passo(Direction direction) {

@@ -451,6 +451,41 @@ TEST(Apple, GrabPausesPlayFor1200MsThenResumes) {
   EXPECT_EQ(ManCell(), 46);
 }
 
+// Left on 36 with a ghost there: the check comes first. An eaten ghost does not cost the apple (both bonuses are
+// paid, the read-out shows the apple's); a lost life does, or the apple's pause would wake play in mid-loss.
+TEST(Apple, GrabOn36AfterACatchInTheSameStep) {
+  for (bool power : {true, false}) {
+    SCOPED_TRACE(power ? "with power" : "without power");
+    TestDevice d;
+    AppleOut(d, 10);
+    G.Pillola = power ? 5 : 0;
+    G.BonusFantasma = 200;
+    PlaceGhost(1, 36);
+
+    d.Key(kKeyLeft);
+
+    EXPECT_EQ(LifeLost(), !power);
+    if (power) {
+      EXPECT_EQ(Cues(d), "Stop MPlayer_Beep, Stop MPlayer_Point, Play MPlayer_Bonus, "
+                         "Stop MPlayer_Beep, Stop MPlayer_Point, Play MPlayer_Bonus");
+      EXPECT_FALSE(d.Shown("Im_Mela"));
+      EXPECT_EQ(d.ReadOut(), "    2000");
+      EXPECT_EQ(G.Score, 4900 + 200 + 2000);
+      d.Advance(1200);
+      EXPECT_EQ(d.ReadOut(), "A=007100");
+      EXPECT_TRUE(G.PuoMuovere);
+    } else {
+      EXPECT_TRUE(d.Shown("Im_Mela"));  // until the end of the life-lost pause
+      EXPECT_EQ(d.ReadOut(), "A-004900");
+      EXPECT_EQ(G.Score, 4900);
+      EXPECT_FALSE(Form1.Timer_MusicaSpeciale->Enabled());
+      d.Advance(1200);
+      EXPECT_FALSE(G.PuoMuovere);
+      EXPECT_FALSE(Form1.TimerFantasmi->Enabled());
+    }
+  }
+}
+
 // The arrow buttons are the device's own: they light on every press whatever the game does, and any release
 // darkens them all.
 TEST(ArrowButtons, LightOnEveryPressWhateverTheStateAndAnyReleaseDarkensAll) {
