@@ -206,6 +206,7 @@ class SdlRig final : public SoundRig {
 };
 
 enum class Kind { Recording, Sdl };
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Recording ? "Recording" : "Sdl"); }
 
 class SoundSemantics : public ::testing::TestWithParam<Kind> {
  protected:

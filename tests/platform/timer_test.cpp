@@ -57,6 +57,7 @@ class QtRig final : public TimerRig {
 };
 
 enum class Kind { Virtual, Qt };
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Virtual ? "Virtual" : "Qt"); }
 
 struct Tick {
   int timer;
@@ -182,7 +183,10 @@ TEST_P(TimerSemantics, NoPositiveIntervalNeverTicksUntilOneIsSet) {
   const double t1 = rig_->Now();
   t->SetInterval(30);
   rig_->Run(45);
+  t->SetInterval(0);
+  rig_->Run(60);
   ExpectTicks({{0, t1 + 30}});
+  EXPECT_TRUE(t->Enabled());
 }
 
 TEST_P(TimerSemantics, HandlersArmAndDisarmOtherTimersDuringATick) {
