@@ -79,7 +79,8 @@ void QSettingsStore::WriteInteger(const char* name, int value) {
   settings_.setValue(key, QString::number(value));
   // QSettings replaces the file through a temporary and a rename; a refused write leaves the old file whole.
   settings_.sync();
-  last_write_stored_ = settings_.status() == QSettings::NoError;
+  // A format error of the old file sticks in status() although the new file was written whole.
+  last_write_stored_ = settings_.status() != QSettings::AccessError;
 }
 
 }  // namespace chompo

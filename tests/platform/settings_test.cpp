@@ -85,6 +85,18 @@ TEST_F(StoreFixture, AWriteRoundTripsAndLeavesTheOtherValueAlone) {
   EXPECT_TRUE(text.contains("HiScoreA=12350\n")) << text.constData();  // the written spelling, decimal text
 }
 
+TEST_F(StoreFixture, AGarbledFileGivesWayToTheFirstWrite) {
+  WriteText("\x01\x7f\xfe garbage [[[\n");
+  {
+    QSettingsStore store(path_);
+    EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 0);
+    store.WriteInteger("HiScoreA", 450);
+    EXPECT_TRUE(store.LastWriteStored());
+  }
+  QSettingsStore next_run(path_);
+  EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), 450);
+}
+
 TEST_F(StoreFixture, AWriteKeepsTheSpellingOfTheStoredName) {
   // Two spellings of one name would make the next read depend on which one is found first.
   WriteText("[General]\nhiscorea=5\n");
