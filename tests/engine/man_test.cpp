@@ -1,7 +1,9 @@
 // The man on virtual time: steps, the step gate, grabs and their sounds, the apple, the last item, the arrow buttons.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "testdevice.h"
@@ -162,6 +164,25 @@ TEST(ManStep, MovesAlongOpenPassagesAndOnlyALeftStepGrabs) {
     EXPECT_TRUE(Form1.TimerOmino->Enabled());
     EXPECT_EQ(Due(d, "TimerOmino"), 100 + 600);
   }
+}
+
+// Through the real start of a game: the man is placed on 58 with the gate ready, so the first press counts.
+TEST(ManStep, FirstKeyAfterTheRealStartOfPlayIsTakenAtOnce) {
+  TestDevice d;
+  d.Create();
+  Puls_AmaClick();
+  d.Advance(7499);
+  d.Key(kKeyLeft);  // status screen: dropped
+  EXPECT_EQ(Men(), "");
+  d.Advance(1);  // 7,500: play
+  EXPECT_EQ(Men(), "Im_Omino58");
+  EXPECT_EQ(d.ReadOut(), "A=000000");
+  d.sound.Clear();
+  d.Key(kKeyLeft);
+  EXPECT_EQ(Men(), "Im_Omino57");
+  EXPECT_EQ(d.ReadOut(), "A=000010");
+  EXPECT_EQ(Cues(d), "Stop MPlayer_Beep, Play MPlayer_Point");
+  EXPECT_EQ(Due(d, "TimerOmino"), 7500 + 600);
 }
 
 struct GateStep {
