@@ -107,12 +107,12 @@ TEST_F(Board, OnlyRowsTwoAndFourWrap) {
   for (int r = 1; r <= kRows; ++r) {
     if (G.Labirinto[r][1][kLeft]) wraps += Named("L", r * 10 + 1) + " ";
     if (G.Labirinto[r][kColumns][kRight]) wraps += Named("R", r * 10 + kColumns) + " ";
-    for (int c = 1; c <= kColumns; ++c) {
-      EXPECT_FALSE(G.Labirinto[1][c][kUp]) << "up out of row 1 at column " << c;
-      EXPECT_FALSE(G.Labirinto[kRows][c][kDown]) << "down out of row 5 at column " << c;
-    }
   }
   EXPECT_EQ(wraps, "L21 R28 L41 R48 ");
+  for (int c = 1; c <= kColumns; ++c) {
+    EXPECT_FALSE(G.Labirinto[1][c][kUp]) << "up out of row 1 at column " << c;
+    EXPECT_FALSE(G.Labirinto[kRows][c][kDown]) << "down out of row 5 at column " << c;
+  }
 }
 
 // Items are taken only by a left step ending on their cell, so each needs an open way in from its right.
