@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,17 +146,19 @@ TEST_F(StoreFixture, AnUnwritableLocationKeepsTheGameGoing) {
 }
 
 TEST(DefaultStore, LivesInTheUsersConfigFolder) {
+  // QSettings reads XDG_CONFIG_HOME once per process; setPath is its own way to move the user's folder.
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  const QString user_config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
   {
     QSettingsStore store;
     EXPECT_EQ(store.FileName(), home.filePath(QStringLiteral("Tarvex/Chompo.conf")));
     EXPECT_TRUE(QFileInfo::exists(store.FileName()));
+    store.WriteInteger("HiScoreP", 31);
+    EXPECT_EQ(QSettingsStore().ReadInteger("HiscoreP", 0), 31);
   }
-  if (saved.isNull()) qunsetenv("XDG_CONFIG_HOME");
-  else qputenv("XDG_CONFIG_HOME", saved);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, user_config);
 }
 
 }  // namespace

@@ -208,10 +208,11 @@ TEST_P(TimerSemantics, HandlersArmAndDisarmOtherTimersDuringATick) {
   a->SetEnabled(true);
   rig_->Run(250);
   ASSERT_EQ(g_ticks.size(), 4u) << TicksText();
-  // Each tick counts from the handler that armed it: A, then B twice, then A once more and then silence.
+  // A, then B twice, then A once more and then silence. Arming counts from the handler that armed; a repeat
+  // counts from its own due time, not from a late handler.
   ExpectTicks({{0, t0 + 40},
                {1, g_ticks[0].at + 30},
-               {1, g_ticks[1].at + 30},
+               {1, g_ticks[0].at + 60},
                {0, g_ticks[2].at + 40}});
   EXPECT_FALSE(a->Enabled());
   EXPECT_FALSE(b->Enabled());
