@@ -2,6 +2,7 @@
 #include "outline.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace chompo {
 
