@@ -19,9 +19,6 @@ class QtTimer final : public Timer {
   int Interval() const override { return interval_; }
   void SetInterval(int milliseconds) override;
 
-  // Whether Qt has the timer running; false while enabled with no positive interval.
-  bool Counting() const { return timer_.isActive(); }
-
  private:
   const char* name_;
   int interval_;
