@@ -100,7 +100,8 @@ class DisplayList {
   void SetChangeListener(ChangeListener listener, void* context);
 
   bool AnyDirty() const { return dirty_count_ > 0; }
-  // Writes the rectangles changed since the last call (at most capacity) and forgets them. Returns how many.
+  // Writes the rectangles changed since the last call, at most capacity of them, and forgets those; the rest
+  // wait for the next call. Returns how many were written.
   int TakeDirty(Rect* out, int capacity);
 
  private:
