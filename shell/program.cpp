@@ -1,20 +1,39 @@
 // The program's start-up: the backends, the device window with the game on it, the splash and About windows.
 #include "program.h"
 
+#include <SDL.h>
+
 #include <string>
 
 #include "game.h"
 
 namespace chompo {
 
+namespace {
+
+const ElementSpec* FaceSpecs() {
+  int count = 0;
+  return FaceElements(&count);
+}
+
+int FaceCount() {
+  int count = 0;
+  FaceElements(&count);
+  return count;
+}
+
+}  // namespace
+
 Program::Program(TimerBackend* timers)
-    : timers_(timers ? timers : &qt_timers_), face_(FaceElements(&face_count_), face_count_) {}
+    : timers_(timers ? timers : &qt_timers_), face_(FaceSpecs(), FaceCount()) {}
 
 Program::~Program() = default;
 
 bool Program::Start() {
   // With no usable audio device the backend falls back to silence; should even that fail, the channels do not
   // open and the game's set-up reports the missing sound folder as it would.
+  // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::string sound_error;
   sound_.Init(&sound_error);
 

@@ -36,7 +36,6 @@ class Program {
   TimerBackend* timers_;
   QtHost host_;
   QSettingsStore store_;
-  int face_count_ = 0;
   DisplayList face_;
   std::unique_ptr<DeviceWindow> device_;
   std::unique_ptr<SplashWindow> splash_;

@@ -1,0 +1,302 @@
+// The device window on the virtual-time device: what it paints, where the mouse goes, the buttons and arrows.
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "devicewindow.h"
+#include "game.h"
+#include "splashwindow.h"
+#include "testdevice.h"
+
+namespace chompo {
+namespace {
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+void Mouse(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), QPointF(window.mapToGlobal(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&window, &event);
+}
+void Press(QWidget& w, QPoint at, Qt::MouseButton b) { Mouse(w, QEvent::MouseButtonPress, at, b, b); }
+void Move(QWidget& w, QPoint at, Qt::MouseButtons held) { Mouse(w, QEvent::MouseMove, at, Qt::NoButton, held); }
+void Release(QWidget& w, QPoint at, Qt::MouseButton b) { Mouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton); }
+
+void Key(QWidget& window, QEvent::Type type, int key, bool repeat = false) {
+  QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+  QApplication::sendEvent(&window, &event);
+}
+
+QImage Picture(PictureId id) {
+  return QImage(QString::fromLatin1(FacePictureResource(id))).convertToFormat(QImage::Format_RGB32);
+}
+
+class DeviceWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dev.Create();
+    G.PrimaVolta = false;  // no splash here: these tests are about the device alone
+  }
+  QImage Shot() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  TestDevice dev;
+  DeviceWindow window{dev.face};
+};
+
+// A picture drawn at the wrong place, stretched, from the wrong asset or in the wrong order shows in the pixels.
+TEST_F(DeviceWindowTest, EachElementShowsItsPictureAtItsRectangleUnderWhatLiesAbove) {
+  ASSERT_TRUE(window.PicturesLoaded());
+  for (int i = 0; i < dev.face.Count(); ++i) {
+    Element& e = dev.face.At(i);
+    if (e.Spec().kind != ElementKind::Picture || e.Picture() == kNoPicture) continue;
+    const bool was = e.Visible();
+    e.SetVisible(true);
+    const QImage shot = Shot();
+    const QImage picture = Picture(e.Picture());
+    ASSERT_EQ(picture.size(), QSize(e.Bounds().width, e.Bounds().height)) << e.Name();
+    int compared = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const int sx = e.Bounds().left + x, sy = e.Bounds().top + y;
+        bool covered = false;  // by a later element that draws there
+        for (int j = i + 1; j < dev.face.Count() && !covered; ++j) {
+          covered = dev.face.At(j).Draws() && dev.face.At(j).Bounds().Contains(sx, sy);
+        }
+        if (covered) continue;
+        ++compared;
+        ASSERT_EQ(shot.pixel(sx, sy), picture.pixel(x, y)) << e.Name() << " at " << x << "," << y;
+      }
+    }
+    EXPECT_GT(compared, 0) << e.Name() << " is never seen";
+    e.SetVisible(was);
+  }
+}
+
+// A hidden or blank element must not leave its own pixels behind: what lies below shows.
+TEST_F(DeviceWindowTest, HiddenAndBlankElementsShowWhatLiesBelow) {
+  dev.E("Puls_Ama").SetVisible(false);
+  const QImage shot = Shot();
+  const QImage base = Picture(kPicBase);
+  const QRect ama = ToQRect(dev.E("Puls_Ama").Bounds());
+  EXPECT_EQ(shot.copy(ama), base.copy(ama));
+  // Read-out position 1 is blank at start: the printed display face shows through.
+  const QRect pos1 = ToQRect(dev.E("Im_NumPos1").Bounds());
+  EXPECT_EQ(shot.copy(pos1), Picture(kPicBase2).copy(pos1.translated(-61, -136)));
+}
+
+// In the opposite order the bar's grey would cut two rows out of the ghost.
+TEST_F(DeviceWindowTest, LitGhostCoversTheBarOfItsCellButNotItsEndDots) {
+  dev.E("Im_Punti11").SetVisible(true);
+  dev.E("Im_Gh11").SetVisible(true);
+  const QImage shot = Shot();
+  const QRect ghost = ToQRect(dev.E("Im_Gh11").Bounds());
+  EXPECT_EQ(shot.copy(ghost), Picture(kPicGhost));
+  const QImage bar = Picture(kPicBar18);
+  const QRect bar_rect = ToQRect(dev.E("Im_Punti11").Bounds());
+  for (int x : {0, 1, 16, 17}) {  // the end squares lie left and right of the ghost
+    EXPECT_EQ(shot.pixel(bar_rect.left() + x, bar_rect.top()), bar.pixel(x, 0)) << x;
+    EXPECT_EQ(qGray(bar.pixel(x, 0)), 0) << x;
+  }
+}
+
+// Repainting the whole window for one segment would cost every step; forgetting one would leave a ghost behind.
+TEST_F(DeviceWindowTest, RepaintsExactlyTheChangedRectanglesOnceTheHandlerIsDone) {
+  QApplication::processEvents();
+  window.FlushDirty();
+  dev.E("Im_Omino58").SetVisible(true);
+  dev.E("Im_Omino57").SetVisible(true);
+  dev.E("Im_Omino57").SetVisible(false);  // shown and hidden in one handler: still repainted, never seen lit
+  QRegion expected = QRegion(ToQRect(dev.E("Im_Omino58").Bounds())) + ToQRect(dev.E("Im_Omino57").Bounds());
+  EXPECT_EQ(window.FlushDirty(), expected);
+
+  // The face asks for the repaint itself, after the handler: the queued flush takes the rectangles.
+  dev.E("Im_Mela").SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(window.FlushDirty().isEmpty());
+  EXPECT_FALSE(dev.face.AnyDirty());
+}
+
+// The press lands on the topmost shown element: the anchor of the drag tells which one it was.
+TEST_F(DeviceWindowTest, PressReachesTheTopmostShownElement) {
+  struct Case {
+    const char* what;
+    QPoint at;
+    bool hide_ama;
+    QPoint anchor;  // G.MouseX, G.MouseY; (-1,-1): no drag anchor set
+    bool ama_hidden_after_press;
+  };
+  const Case cases[] = {
+      {"photograph", {184, 330}, false, {184, 330}, false},
+      {"display: the top cover takes it", {184, 180}, false, {184 - 61, 180 - 136}, false},
+      {"blank read-out position, under the cover", {130, 140}, false, {130 - 61, 140 - 136}, false},
+      {"halt hint area", {170, 280}, false, {3, 6}, false},
+      {"blue button: no drag", {140, 85}, false, {-1, -1}, true},
+      {"hidden blue button is passed over", {140, 85}, true, {140, 85}, true},
+  };
+  for (const Case& c : cases) {
+    dev.E("Puls_Ama").SetVisible(!c.hide_ama);
+    G.MouseX = G.MouseY = -1;
+    Press(window, c.at, Qt::LeftButton);
+    EXPECT_EQ(QPoint(G.MouseX, G.MouseY), c.anchor) << c.what;
+    EXPECT_EQ(!dev.E("Puls_Ama").Visible(), c.ama_hidden_after_press) << c.what;
+    // Release outside every button, so nothing is clicked.
+    Move(window, {184, 330}, Qt::LeftButton);
+    Release(window, {184, 330}, Qt::LeftButton);
+  }
+}
+
+TEST_F(DeviceWindowTest, LeftDragMovesTheWindowByThePointerOffsetOtherButtonsDoNot) {
+  window.move(100, 100);
+  window.show();
+  ASSERT_EQ(window.pos(), QPoint(100, 100));
+
+  Press(window, {184, 330}, Qt::LeftButton);
+  Move(window, {214, 335}, Qt::LeftButton);  // 30 right, 5 down
+  EXPECT_EQ(window.pos(), QPoint(130, 105));
+  Release(window, {184, 330}, Qt::LeftButton);  // back under the pressed point: the window's own coordinates
+
+  Move(window, {200, 360}, Qt::NoButton);
+  EXPECT_EQ(window.pos(), QPoint(130, 105)) << "a move with no button held";
+
+  Press(window, {184, 330}, Qt::RightButton);
+  Move(window, {214, 335}, Qt::RightButton);
+  EXPECT_EQ(window.pos(), QPoint(130, 105)) << "only the left button drags";
+  Release(window, {214, 335}, Qt::RightButton);
+  window.hide();
+}
+
+// The window's order of calls for a blue button, watched through recording handlers.
+std::vector<std::string> g_calls;
+void RecordDown(bool left) { g_calls.push_back(left ? "down(left)" : "down(other)"); }
+void RecordUp() { g_calls.push_back("up"); }
+void RecordClick() { g_calls.push_back("click"); }
+constexpr ButtonWiring kRecording[] = {{"Puls_Ama", RecordDown, RecordUp, RecordClick}};
+
+TEST(DeviceWindowButtons, ClickComesBetweenPressAndReleaseAndOnlyForALeftReleaseInside) {
+  TestDevice dev;
+  dev.Create();
+  G.PrimaVolta = false;
+  DeviceWindow window(dev.face, kRecording, 1);
+  const QPoint ama(140, 85), off(184, 330);
+  struct Case {
+    const char* what;
+    Qt::MouseButton button;
+    QPoint release_at;
+    bool hide_meanwhile;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"left click", Qt::LeftButton, ama, false, {"down(left)", "click", "up"}},
+      {"left released outside", Qt::LeftButton, off, false, {"down(left)", "up"}},
+      {"hidden while held still gets click and release", Qt::LeftButton, ama, true, {"down(left)", "click", "up"}},
+      {"right click", Qt::RightButton, ama, false, {"down(other)", "up"}},
+      {"middle click", Qt::MiddleButton, ama, false, {"down(other)", "up"}},
+  };
+  for (const Case& c : cases) {
+    g_calls.clear();
+    dev.E("Puls_Ama").SetVisible(true);
+    Press(window, ama, c.button);
+    if (c.hide_meanwhile) dev.E("Puls_Ama").SetVisible(false);
+    Move(window, c.release_at, c.button);
+    Release(window, c.release_at, c.button);
+    EXPECT_EQ(g_calls, c.calls) << c.what;
+  }
+}
+
+// With the game's own handlers: the pressed look while held, the game started by the click.
+TEST_F(DeviceWindowTest, LeftClickOnAmaLooksPressedWhileHeldAndStartsAGame) {
+  Press(window, {140, 85}, Qt::LeftButton);
+  EXPECT_FALSE(dev.Shown("Puls_Ama"));
+  EXPECT_FALSE(G.InGioco);
+  Release(window, {140, 85}, Qt::LeftButton);
+  EXPECT_TRUE(dev.Shown("Puls_Ama"));
+  EXPECT_TRUE(G.InGioco);
+}
+
+TEST_F(DeviceWindowTest, RightClickNeverPressesTheButtonAndOpensTheMenu) {
+  SplashWindow splash(&window);
+  window.SetSplash(&splash);
+  Press(window, {140, 85}, Qt::RightButton);
+  EXPECT_TRUE(dev.Shown("Puls_Ama"));
+  Release(window, {140, 85}, Qt::RightButton);
+  EXPECT_TRUE(dev.Shown("Puls_Ama"));
+  EXPECT_FALSE(G.InGioco);
+  ASSERT_NE(window.Menu(), nullptr);
+  EXPECT_TRUE(window.Menu()->isVisible());
+  window.Menu()->hide();
+}
+
+TEST_F(DeviceWindowTest, ArrowsLightWhileTheirKeyIsHeldAndAnyReleaseDarkensThemAll) {
+  struct Step {
+    QEvent::Type type;
+    int key;
+    bool repeat;
+    const char* lit;  // U L R D for the lit arrow buttons after the step
+  };
+  const Step steps[] = {
+      {QEvent::KeyPress, Qt::Key_Up, false, "U"},
+      {QEvent::KeyRelease, Qt::Key_Up, true, "U"},  // a repeat's release is not a release
+      {QEvent::KeyPress, Qt::Key_Up, true, "U"},
+      {QEvent::KeyRelease, Qt::Key_Up, false, ""},
+      {QEvent::KeyPress, Qt::Key_Left, false, "L"},
+      {QEvent::KeyPress, Qt::Key_Right, false, "LR"},
+      {QEvent::KeyRelease, Qt::Key_Right, false, ""},  // both go out
+      {QEvent::KeyPress, Qt::Key_Down, false, "D"},
+      {QEvent::KeyPress, Qt::Key_A, false, "D"},  // other keys light nothing
+      {QEvent::KeyRelease, Qt::Key_A, false, ""},
+  };
+  for (const Step& s : steps) {
+    Key(window, s.type, s.key, s.repeat);
+    std::string lit;
+    if (dev.Shown("Puls_Up")) lit += 'U';
+    if (dev.Shown("Puls_Left")) lit += 'L';
+    if (dev.Shown("Puls_Right")) lit += 'R';
+    if (dev.Shown("Puls_Down")) lit += 'D';
+    EXPECT_EQ(lit, s.lit) << "after key " << s.key << (s.type == QEvent::KeyPress ? " press" : " release");
+  }
+}
+
+// The man walks one cell on a left arrow during play: the key reaches the game as virtual-key 37.
+TEST_F(DeviceWindowTest, LeftArrowWalksTheManDuringPlay) {
+  Press(window, {140, 85}, Qt::LeftButton);
+  Release(window, {140, 85}, Qt::LeftButton);
+  dev.Advance(3500 + 2000 + 2000);  // start screen, level intro, status screen
+  ASSERT_TRUE(dev.Shown("Im_Omino58"));
+  Key(window, QEvent::KeyPress, Qt::Key_Left);
+  Key(window, QEvent::KeyRelease, Qt::Key_Left);
+  EXPECT_FALSE(dev.Shown("Im_Omino58"));
+  EXPECT_TRUE(dev.Shown("Im_Omino57"));
+}
+
+TEST(DeviceWindowPlacement, CentresAndMovesTheTopOnlyOnScreensTallerThan600) {
+  struct Case {
+    QSize screen;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {{1024, 768}, {328, 96}}, {{1025, 601}, {328, 12}}, {{800, 600}, {216, -3}}, {{300, 500}, {-34, -3}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeviceWindow::Placement(c.screen, {-400, -3}), c.expected) << c.screen.width() << "x"
+                                                                          << c.screen.height();
+  }
+}
+
+// The outline is the window's shape: its bounds and its telling bands.
+TEST_F(DeviceWindowTest, OutlineIsTheDevicesBodyOnly) {
+  const QRegion outline = window.Outline();
+  EXPECT_EQ(outline.boundingRect(), QRect(QPoint(7, 5), QPoint(363, 571)));
+  EXPECT_EQ(outline.rectCount(), 186);
+  EXPECT_TRUE(outline.contains(QPoint(184, 330)));
+  EXPECT_FALSE(outline.contains(QPoint(10, 10)));
+  EXPECT_TRUE(outline.contains(QPoint(7, 169)));
+  EXPECT_FALSE(outline.contains(QPoint(6, 169)));
+  EXPECT_EQ(window.mask(), outline);
+}
+
+}  // namespace
+}  // namespace chompo

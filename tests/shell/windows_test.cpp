@@ -1,0 +1,212 @@
+// The splash window, its menu on the device window, the About window, and how the program ends.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "aboutwindow.h"
+#include "devicewindow.h"
+#include "game.h"
+#include "splashwindow.h"
+#include "testdevice.h"
+
+namespace chompo {
+
+// Takes the URLs the windows hand to the desktop, so no real program is started.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlRecorder() {
+    for (const char* scheme : {"file", "mailto", "https"}) {
+      QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+  }
+  ~UrlRecorder() override {
+    for (const char* scheme : {"file", "mailto", "https"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+  std::vector<QUrl> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url); }
+};
+
+namespace {
+
+// The program as started: the device off the screen, its first activation shows the splash.
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dev.Create();
+    splash.SetAbout(&about);
+    device.SetSplash(&splash);
+    device.move(-400, -3);
+    device.show();
+    device.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return splash.isVisible(); }, 2000));
+  }
+  void TearDown() override {
+    about.hide();
+    splash.hide();
+    device.hide();
+  }
+  // Gives the device the focus, as after Play, and types a key there.
+  void KeyOnDevice(Qt::Key key) {
+    device.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&device));
+    QTest::keyClick(&device, key);
+  }
+  // Runs the event loop until the program ends or 2 s pass: true if it ended.
+  static bool EndsWithin2s() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(2000);
+    return QCoreApplication::exec() == 0;
+  }
+
+  TestDevice dev;
+  DeviceWindow device{dev.face};
+  SplashWindow splash{&device};
+  AboutWindow about;
+};
+
+TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_FALSE(G.PrimaVolta);
+  EXPECT_EQ(splash.windowTitle(), QStringLiteral("About Chompo..."));
+  EXPECT_EQ(splash.size(), QSize(200, 322));
+  const auto* picture = splash.findChild<QLabel*>(QStringLiteral("Im_Piccina"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), QSize(87, 136));
+
+  // Play: the placement rule, the device on screen, the splash gone.
+  QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  EXPECT_EQ(device.pos(), DeviceWindow::Placement(screen, {-400, -3}));
+  EXPECT_TRUE(device.isVisible());
+  EXPECT_FALSE(splash.isVisible());
+
+  // Later activations never bring it back.
+  about.ShowInFront();
+  KeyOnDevice(Qt::Key_Shift);
+  EXPECT_FALSE(splash.isVisible());
+}
+
+TEST_F(WindowsTest, MenuItemsCaptionsShortcutsDefaultAndDisabled) {
+  struct Item {
+    const char* name;  // empty: a separator
+    const char* caption;
+    QKeySequence shortcut;
+    bool enabled;
+  };
+  const Item items[] = {
+      {"PM_1About", "About...", QKeySequence(Qt::Key_F1), true},
+      {"", "", {}, true},
+      {"PM_3Readme", "View 'Readme.txt'", QKeySequence(Qt::Key_F2), true},
+      {"PM_4Whatsnew", "View 'Whatsnew.txt'", QKeySequence(Qt::Key_F3), true},
+      {"", "", {}, true},
+      {"PM_6Manual", "Open .Maanul.exe'", QKeySequence(Qt::Key_F4), false},
+      {"", "", {}, true},
+      {"PM_8Exit", "E&xit", QKeySequence(Qt::Key_Escape), true},
+  };
+  const QList<QAction*> actions = splash.Menu()->actions();
+  ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
+  for (int i = 0; i < actions.size(); ++i) {
+    const Item& item = items[i];
+    const QAction* a = actions[i];
+    if (!*item.name) {
+      EXPECT_TRUE(a->isSeparator()) << i;
+      continue;
+    }
+    EXPECT_EQ(a->objectName(), QString::fromLatin1(item.name));
+    EXPECT_EQ(a->text(), QString::fromLatin1(item.caption)) << item.name;
+    EXPECT_EQ(a->shortcut(), item.shortcut) << item.name;
+    EXPECT_TRUE(a->isShortcutVisibleInContextMenu()) << item.name;
+    EXPECT_EQ(a->isEnabled(), item.enabled) << item.name;
+  }
+  EXPECT_EQ(splash.Menu()->defaultAction(), splash.PM_1About);
+}
+
+// F1 twice: one About window, in front; closed and asked again, it comes back.
+TEST_F(WindowsTest, F1ShowsTheAboutWindowOnceAndAgainAfterClosing) {
+  QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
+  KeyOnDevice(Qt::Key_F1);
+  ASSERT_TRUE(about.isVisible());
+  EXPECT_EQ(about.pos(), QPoint(0, 0));
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("About the author..."));
+  EXPECT_EQ(about.size(), QSize(470, 239));
+
+  KeyOnDevice(Qt::Key_F1);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
+  int shown = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->windowTitle() == about.windowTitle()) ++shown;
+  }
+  EXPECT_EQ(shown, 1);
+
+  about.close();
+  EXPECT_FALSE(about.isVisible());
+  KeyOnDevice(Qt::Key_F1);
+  EXPECT_TRUE(about.isVisible());
+}
+
+// Links, text files and the disabled manual: only fixed addresses, none for F4.
+TEST_F(WindowsTest, FileAndLinkRequestsGoToTheDesktopWithFixedAddresses) {
+  UrlRecorder urls;
+  QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("La_Email")), Qt::LeftButton);
+  QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("La_URL")), Qt::LeftButton);
+  QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
+  KeyOnDevice(Qt::Key_F2);
+  KeyOnDevice(Qt::Key_F3);
+  KeyOnDevice(Qt::Key_F4);  // disabled: opens nothing
+  const std::vector<QUrl> expected = {
+      QUrl(QStringLiteral("mailto:chompo@tarvex.invalid")),
+      QUrl(QStringLiteral("https://tarvex.invalid/chompo")),
+      QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("readme.txt"))),
+      QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("whatsnew.txt"))),
+  };
+  EXPECT_EQ(urls.opened, expected);
+}
+
+TEST_F(WindowsTest, EscOnTheDeviceEndsTheProgramMidGame) {
+  QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
+  Puls_AmaClick();
+  ASSERT_TRUE(G.InGioco);
+  QTimer::singleShot(0, &device, [this] { KeyOnDevice(Qt::Key_Escape); });
+  EXPECT_TRUE(EndsWithin2s());
+  EXPECT_TRUE(G.InGioco) << "Esc reached the game";
+}
+
+// Otherwise the device would sit off the screen for good, with nothing to end the program.
+TEST_F(WindowsTest, ClosingTheSplashAnyOtherWayEndsTheProgram) {
+  QTimer::singleShot(0, &splash, [this] { splash.close(); });
+  EXPECT_TRUE(EndsWithin2s());
+}
+
+TEST_F(WindowsTest, EscOnTheSplashDoesNothing) {
+  ASSERT_TRUE(splash.isVisible());
+  splash.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
+  QTimer::singleShot(0, &splash, [this] {
+    QTest::keyClick(&splash, Qt::Key_Escape);
+    QTest::keyClick(&splash, Qt::Key_F1);
+  });
+  EXPECT_FALSE(EndsWithin2s());
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_FALSE(about.isVisible());
+}
+
+}  // namespace
+}  // namespace chompo
+
+#include "windows_test.moc"
