@@ -59,6 +59,7 @@ void TimerLiberaTimer() {
     Verifica_Collisione();
   } else {
     G.FantasmaInAttesa = g;
+    Form1.TimerLibera2->SetEnabled(false);  // still running for an earlier ghost: this one waits in full
     Form1.TimerLibera2->SetEnabled(true);
   }
 }

@@ -98,6 +98,31 @@ TEST(CageRelease, ReleaseOntoTheManIsACatchAtOnce) {
   EXPECT_EQ(G.FantasmaInAttesa, 0);
 }
 
+// A wait restarted after a pause can overlap the next release (power may end during the pause, and the release
+// restarts 1420 ms later): the earlier ghost walks from then on, so no ghost is left standing on cell 33 for good.
+TEST(CageRelease, ReleaseWhileAnotherGhostStillWaitsSetsTheEarlierOneWalking) {
+  TestDevice d;
+  d.Create();
+  StartGame(d, 3);
+  Form1.TimerFantasmi->SetEnabled(false);
+  d.Advance(1420);
+  ASSERT_EQ(G.FantasmaInAttesa, 1);
+  G.Gabbia[1] = 2;  // as if ghost 2 had already moved up
+  G.Gabbia[2] = 0;
+  G.GhHome[1]->SetVisible(true);
+  G.GhHome[2]->SetVisible(false);
+  d.Advance(300);  // ghost 1's wait has 410 ms to go
+  TimerLiberaTimer();
+  EXPECT_TRUE(G.Fantasmi[1].Attivo);
+  EXPECT_FALSE(G.Fantasmi[2].Attivo);
+  EXPECT_EQ(G.FantasmaInAttesa, 2);
+  d.Advance(709);
+  EXPECT_FALSE(G.Fantasmi[2].Attivo);  // its own wait is a full 710 ms
+  d.Advance(1);
+  EXPECT_TRUE(G.Fantasmi[2].Attivo);
+  EXPECT_EQ(G.FantasmaInAttesa, 0);
+}
+
 struct CageCase {
   int slots[4];   // before, slots 1..3
   int ghost;
