@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the shell benchmarks under a private Xvfb and prints one line per figure.
+# Usage: bench_shell.sh RUN_DIR SHELL_PROBE MINIMAL_WINDOW
+set -eu
+run_dir=$(realpath "$1")
+probe=$(realpath "$2")
+minimal=$(realpath "$3")
+work=$(mktemp -d)
+
+for d in $(seq 200 259); do [ -e /tmp/.X$d-lock ] || [ -e /tmp/.X11-unix/X$d ] || { disp=:$d; break; }; done
+Xvfb "$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=$disp SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+cd "$run_dir"
+
+# Start-up to the first paint, and peak memory, side by side: the two programs take turns, nine runs each.
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+for i in $(seq 9); do
+  for who in minimal chompo; do
+    if [ $who = minimal ]; then cmd=("$minimal"); else cmd=("$probe" startup); fi
+    start=$(date +%s%N)
+    painted=$(/usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" 2>/dev/null)
+    echo $(((painted - start) / 1000)) >>"$work/$who.us"
+    cat "$work/rss" >>"$work/$who.kb"
+  done
+done
+m_us=$(median <"$work/minimal.us"); c_us=$(median <"$work/chompo.us")
+m_kb=$(median <"$work/minimal.kb"); c_kb=$(median <"$work/chompo.kb")
+awk -v c="$c_us" -v m="$m_us" 'BEGIN { printf "startup ratio: %.2f\n", c / m }'
+echo "  (median to first paint: program $((c_us / 1000)) ms, bare window $((m_us / 1000)) ms)" >&2
+awk -v c="$c_kb" -v m="$m_kb" 'BEGIN { printf "peak memory ratio: %.2f\n", c / m }'
+echo "  (median peak resident: program $((c_kb / 1024)) MB, bare window $((m_kb / 1024)) MB)" >&2
+
+# The running program: timers while repainting, key to paint, idle, sound.
+"$probe" running

@@ -1,0 +1,268 @@
+// The program's own start-up under a stopwatch: first splash paint, timer precision, input to paint, idle, sound.
+//
+//   shell_probe startup   prints the wall-clock time (ns since the epoch) at the end of the splash's first paint
+//                         and exits: the driver compares it with the time it started the process.
+//   shell_probe running   runs the program for about a minute and prints the figures measured in it.
+// Run from the run folder (it needs SOUND/), under an X server.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
+#include "game.h"
+#include "program.h"
+
+namespace chompo {
+namespace {
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::int64_t WallNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+double Percentile99(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(v.size())));
+  return v[std::max<size_t>(rank, 1) - 1];
+}
+
+// --- Timers watched: every tick is stamped; a restart (enable, disable, new interval) starts a new run. ---
+
+struct TickRecord {
+  std::int64_t at;
+  int run;
+};
+
+struct Watch {
+  const char* name = nullptr;
+  int interval = 0;
+  Timer::Handler handler = nullptr;
+  int run = 0;
+  std::vector<TickRecord> ticks;
+};
+
+constexpr int kMaxTimers = 16;
+Watch g_watch[kMaxTimers];
+
+template <int I>
+void Tick() {
+  g_watch[I].ticks.push_back({Now(), g_watch[I].run});
+  g_watch[I].handler();
+}
+
+template <int... I>
+constexpr std::array<Timer::Handler, sizeof...(I)> Trampolines(std::integer_sequence<int, I...>) {
+  return {&Tick<I>...};
+}
+constexpr auto kTrampolines = Trampolines(std::make_integer_sequence<int, kMaxTimers>());
+
+class WatchedTimer final : public Timer {
+ public:
+  WatchedTimer(Timer* inner, Watch& watch) : inner_(inner), watch_(watch) {}
+  const char* Name() const override { return inner_->Name(); }
+  bool Enabled() const override { return inner_->Enabled(); }
+  void SetEnabled(bool enabled) override {
+    if (enabled != inner_->Enabled()) ++watch_.run;
+    inner_->SetEnabled(enabled);
+  }
+  int Interval() const override { return inner_->Interval(); }
+  void SetInterval(int milliseconds) override {
+    if (milliseconds != inner_->Interval()) {
+      ++watch_.run;
+      watch_.interval = milliseconds;
+    }
+    inner_->SetInterval(milliseconds);
+  }
+
+ private:
+  Timer* inner_;
+  Watch& watch_;
+};
+
+class WatchingTimerBackend final : public TimerBackend {
+ public:
+  Timer* CreateTimer(const char* name, int interval, Timer::Handler handler) override {
+    const int i = count_++;
+    if (i >= kMaxTimers) std::abort();
+    g_watch[i] = Watch{name, interval, handler, 0, {}};
+    g_watch[i].ticks.reserve(4096);
+    timers_.push_back(std::make_unique<WatchedTimer>(qt_.CreateTimer(name, interval, kTrampolines[i]), g_watch[i]));
+    return timers_.back().get();
+  }
+
+ private:
+  QtTimerBackend qt_;
+  int count_ = 0;
+  std::vector<std::unique_ptr<WatchedTimer>> timers_;
+};
+
+// How far consecutive ticks of one uninterrupted run lie from the nominal interval, in ms.
+std::vector<double> Deviations(const char* name) {
+  std::vector<double> out;
+  for (const Watch& w : g_watch) {
+    if (!w.name || std::strcmp(w.name, name) != 0) continue;
+    for (size_t i = 1; i < w.ticks.size(); ++i) {
+      if (w.ticks[i].run != w.ticks[i - 1].run) continue;
+      out.push_back(std::fabs((w.ticks[i].at - w.ticks[i - 1].at) / 1e6 - w.interval));
+    }
+  }
+  return out;
+}
+
+// --- Paints watched: the end of each paint of a widget and the region it covered. ---
+
+class PaintWatch final : public QObject {
+ public:
+  explicit PaintWatch(QWidget* widget, std::function<void(const QRegion&)> after)
+      : widget_(widget), after_(std::move(after)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object != widget_ || event->type() != QEvent::Paint || inside_) return false;
+    inside_ = true;
+    const QRegion region = static_cast<QPaintEvent*>(event)->region();
+    static_cast<QObject*>(widget_)->event(event);  // the widget's own paint, here, so its end can be stamped
+    inside_ = false;
+    after_(region);
+    return true;
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void(const QRegion&)> after_;
+  bool inside_ = false;
+};
+
+// Runs the event loop for ms milliseconds.
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+int Startup() {
+  Program program;
+  if (!program.Start()) return 1;
+  PaintWatch watch(&program.Splash(), [](const QRegion&) {
+    std::printf("%lld\n", static_cast<long long>(WallNow()));
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+  });
+  return QApplication::exec();
+}
+
+int Running() {
+  WatchingTimerBackend timers;
+  Program program(&timers);
+  if (!program.Start()) return 1;
+  RunFor(1000);
+  program.Splash().Puls_PlayClick();
+  RunFor(1000);
+
+  // Sound: a clip started from silence, then left to end, twenty times.
+  std::vector<double> sound;
+  for (int i = 0; i < 20; ++i) {
+    Form1.MPlayer_Point->Play();
+    RunFor(400);
+    const std::int64_t us = program.Sound().LastPlayToOutputMicros();
+    if (us >= 0) sound.push_back(us / 1000.0);
+  }
+  RunFor(1000);
+
+  // Idle: no game, no clock.
+  const double cpu0 = CpuSeconds();
+  const std::int64_t t0 = Now();
+  RunFor(10000);
+  const double idle = 100.0 * (CpuSeconds() - cpu0) / ((Now() - t0) / 1e9);
+
+  // A game, with the window repainted all over 60 times a second and the man walked along the bottom row.
+  QTimer repaint;
+  QObject::connect(&repaint, &QTimer::timeout, &program.Device(), [&] { program.Device().update(); });
+  repaint.setTimerType(Qt::PreciseTimer);
+  repaint.start(16);
+
+  std::vector<double> input;
+  std::int64_t key_at = -1;
+  QRect man_rect;
+  PaintWatch watch(&program.Device(), [&](const QRegion& region) {
+    if (key_at >= 0 && region.intersects(man_rect)) {
+      input.push_back((Now() - key_at) / 1e6);
+      key_at = -1;
+    }
+  });
+
+  Puls_AmaClick();
+  RunFor(7600);
+  int direction = Qt::Key_Left;
+  for (int i = 0; i < 45; ++i) {
+    if (!G.InGioco) {
+      Puls_AmaClick();
+      RunFor(7600);
+    }
+    if (G.OminoX == 1) direction = Qt::Key_Right;
+    if (G.OminoX == 8) direction = Qt::Key_Left;
+    const int x = G.OminoX, y = G.OminoY;
+    key_at = Now();
+    QKeyEvent press(QEvent::KeyPress, direction, Qt::NoModifier);
+    QApplication::sendEvent(&program.Device(), &press);
+    if (G.OminoX != x || G.OminoY != y) {
+      const Rect& r = G.Omino[G.OminoY][G.OminoX]->Bounds();
+      man_rect = QRect(r.left, r.top, r.width, r.height);
+    } else {
+      key_at = -1;  // the gate was closed or the man is away: nothing to wait for
+    }
+    RunFor(60);
+    QKeyEvent release(QEvent::KeyRelease, direction, Qt::NoModifier);
+    QApplication::sendEvent(&program.Device(), &release);
+    RunFor(640);
+  }
+  repaint.stop();
+
+  std::vector<double> timer = Deviations("TimerFantasmi");
+  const std::vector<double> beat = Deviations("TimerPillola");
+  timer.insert(timer.end(), beat.begin(), beat.end());
+
+  std::printf("timer p99 deviation: %.2f ms\n", Percentile99(timer));
+  std::printf("input to paint p99: %.2f ms\n", Percentile99(input));
+  std::printf("idle cpu: %.2f %%\n", idle);
+  std::printf("play to output: %.2f ms\n", Percentile99(sound));
+  std::fprintf(stderr, "  (samples: ghost step %zu, power beat %zu, key to paint %zu, sound %zu)\n",
+               timer.size() - beat.size(), beat.size(), input.size(), sound.size());
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+}  // namespace chompo
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
+  const bool startup = argc > 1 && std::strcmp(argv[1], "startup") == 0;
+  return startup ? chompo::Startup() : chompo::Running();
+}
