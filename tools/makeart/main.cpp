@@ -1,4 +1,6 @@
 // makeart: the command line of the picture generator; each command makes one group of generated files.
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -25,6 +27,13 @@ int Usage() {
 int main(int argc, char** argv) {
   // A build machine has no display; fonts and SVG rendering only need the offscreen platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Nor a session: a private runtime folder keeps Qt from warning on every run of the build.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/chompo-makeart";
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", dir);
+  }
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return Usage();
