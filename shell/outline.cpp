@@ -26,22 +26,27 @@ bool Fail(std::string* error, const std::string& why) {
 }  // namespace
 
 bool ParseOutline(const unsigned char* data, size_t size, std::vector<OutlineBand>* out, std::string* error) {
-  if (data == nullptr || size < 4 + size_t(kHeaderSize)) return Fail(error, "outline data too short for its header");
+  if (data == nullptr || size < 4 + size_t(kHeaderSize))
+    return Fail(error, "outline data too short for its header");
   const int32_t count = ReadInt32(data);
   if (count < 0 || size_t(count) != size - 4)
-    return Fail(error, "byte count " + std::to_string(count) + " does not match the " + std::to_string(size - 4) +
-                           " bytes that follow it");
+    return Fail(error, "byte count " + std::to_string(count) + " does not match the " +
+                           std::to_string(size - 4) + " bytes that follow it");
   const unsigned char* h = data + 4;
   const int32_t headerSize = ReadInt32(h), type = ReadInt32(h + 4), rects = ReadInt32(h + 8),
                 bufferSize = ReadInt32(h + 12);
-  if (headerSize != kHeaderSize) return Fail(error, "region header size is " + std::to_string(headerSize) + ", not 32");
-  if (type != kRectangles) return Fail(error, "region type is " + std::to_string(type) + ", not 1 (rectangles)");
+  if (headerSize != kHeaderSize)
+    return Fail(error, "region header size is " + std::to_string(headerSize) + ", not 32");
+  if (type != kRectangles)
+    return Fail(error, "region type is " + std::to_string(type) + ", not 1 (rectangles)");
   if (rects <= 0) return Fail(error, "region holds no rectangles");
   if (bufferSize != rects * kRectSize || count != kHeaderSize + bufferSize)
-    return Fail(error, "region buffer size " + std::to_string(bufferSize) + " does not fit " + std::to_string(rects) +
-                           " rectangles in " + std::to_string(count - kHeaderSize) + " bytes");
+    return Fail(error, "region buffer size " + std::to_string(bufferSize) + " does not fit " +
+                           std::to_string(rects) + " rectangles in " + std::to_string(count - kHeaderSize) +
+                           " bytes");
   const OutlineBand bound{ReadInt32(h + 16), ReadInt32(h + 20), ReadInt32(h + 24), ReadInt32(h + 28)};
-  if (bound.left >= bound.right || bound.top >= bound.bottom) return Fail(error, "bounding rectangle is empty");
+  if (bound.left >= bound.right || bound.top >= bound.bottom)
+    return Fail(error, "bounding rectangle is empty");
 
   std::vector<OutlineBand> bands;
   bands.reserve(rects);
@@ -60,7 +65,8 @@ bool ParseOutline(const unsigned char* data, size_t size, std::vector<OutlineBan
                              (b.top < expectedTop ? ": it overlaps the band above" : ": it leaves a gap"));
     bands.push_back(b);
   }
-  if (bands.back().bottom != bound.bottom) return Fail(error, "the bands end above the bounding rectangle's bottom");
+  if (bands.back().bottom != bound.bottom)
+    return Fail(error, "the bands end above the bounding rectangle's bottom");
   *out = std::move(bands);
   return true;
 }

@@ -1,8 +1,8 @@
 // The seventeen read-out glyphs, checked pixel by pixel against the seven-segment rules.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QString>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,13 +22,20 @@ bool InSegment(char s, int row, int col) {
     return col == outerCol || (col == innerCol && row != first && row != first + 6);
   };
   switch (s) {
-    case 'a': return bar(0, 1, 1);
-    case 'g': return bar(10, 11, 2);
-    case 'd': return bar(19, 18, 1);
-    case 'f': return side(2, 0, 1);
-    case 'b': return side(2, 10, 9);
-    case 'e': return side(11, 0, 1);
-    case 'c': return side(11, 10, 9);
+    case 'a':
+      return bar(0, 1, 1);
+    case 'g':
+      return bar(10, 11, 2);
+    case 'd':
+      return bar(19, 18, 1);
+    case 'f':
+      return side(2, 0, 1);
+    case 'b':
+      return side(2, 10, 9);
+    case 'e':
+      return side(11, 0, 1);
+    case 'c':
+      return side(11, 10, 9);
   }
   ADD_FAILURE() << "no segment " << s;
   return false;
@@ -40,9 +47,9 @@ struct GlyphCase {
 };
 
 const GlyphCase kGlyphs[] = {
-    {"num0", "abcdef"}, {"num1", "bc"},      {"num2", "abdeg"},   {"num3", "abcdg"}, {"num4", "bcfg"},
-    {"num5", "acdfg"},  {"num6", "acdefg"},  {"num7", "abc"},     {"num8", "abcdefg"}, {"num9", "abcdfg"},
-    {"numA", "abcefg"}, {"numP", "abefg"},   {"numO", "cdeg"},    {"numD", "bcdeg"}, {"vite1", "g"},
+    {"num0", "abcdef"}, {"num1", "bc"},     {"num2", "abdeg"}, {"num3", "abcdg"},   {"num4", "bcfg"},
+    {"num5", "acdfg"},  {"num6", "acdefg"}, {"num7", "abc"},   {"num8", "abcdefg"}, {"num9", "abcdfg"},
+    {"numA", "abcefg"}, {"numP", "abefg"},  {"numO", "cdeg"},  {"numD", "bcdeg"},   {"vite1", "g"},
     {"vite2", "dg"},    {"vite3", "adg"},
 };
 
@@ -51,7 +58,8 @@ TEST(Glyphs, EveryPixelMatchesItsSegments) {
   ASSERT_TRUE(InSegment('d', 18, 2) && InSegment('d', 18, 8) && !InSegment('d', 18, 1));
   ASSERT_TRUE(InSegment('d', 19, 1) && InSegment('d', 19, 9) && !InSegment('d', 19, 0));
   for (const GlyphCase& g : kGlyphs) {
-    const QImage image = QImage(QString(":/face/%1.png").arg(g.resource)).convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        QImage(QString(":/face/%1.png").arg(g.resource)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.size(), QSize(11, 20)) << g.resource;
     int wrong = 0;
     for (int row = 0; row < 20; ++row) {
@@ -65,7 +73,8 @@ TEST(Glyphs, EveryPixelMatchesItsSegments) {
       }
     }
     EXPECT_EQ(wrong, 0) << g.resource;
-    const QImage doubled = QImage(QString(":/face/%1@2x.png").arg(g.resource)).convertToFormat(QImage::Format_RGB32);
+    const QImage doubled =
+        QImage(QString(":/face/%1@2x.png").arg(g.resource)).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(doubled, image.scaled(22, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation)) << g.resource;
   }
 }

@@ -1,8 +1,8 @@
 // Test main for the asset tests: a GUI application for loading pictures, offscreen unless told otherwise.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QGuiApplication>
-
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   // Test discovery runs this at build time, where there is no display.

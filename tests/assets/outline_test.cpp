@@ -1,13 +1,13 @@
 // The stored outline: its format, the band rules, the telling rows of the device's shape, and malformed data.
+#include "outline.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "outline.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ Bytes ReadGenerated(const std::string& name) {
 }
 
 int32_t Int32At(const Bytes& b, size_t at) {
-  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                 uint32_t(b[at + 3]) << 24);
 }
 
 void PutInt32(Bytes* b, int32_t v) {
@@ -32,8 +33,8 @@ void PutInt32(Bytes* b, int32_t v) {
 Bytes Region(const std::vector<OutlineBand>& bands, OutlineBand bound) {
   Bytes b;
   PutInt32(&b, 32 + 16 * int32_t(bands.size()));
-  for (int32_t v : {32, 1, int32_t(bands.size()), 16 * int32_t(bands.size()), bound.left, bound.top, bound.right,
-                    bound.bottom})
+  for (int32_t v : {32, 1, int32_t(bands.size()), 16 * int32_t(bands.size()), bound.left, bound.top,
+                    bound.right, bound.bottom})
     PutInt32(&b, v);
   for (const OutlineBand& r : bands)
     for (int32_t v : {r.left, r.top, r.right, r.bottom}) PutInt32(&b, v);
@@ -62,8 +63,8 @@ TEST(Outline, GeneratedBandsPassThroughEveryTellingRow) {
   ASSERT_TRUE(ParseOutline(data.data(), data.size(), &bands, &error)) << error;
   ASSERT_EQ(bands.size(), 186u);
   const OutlineBand telling[] = {
-      {172, 5, 195, 6},     {78, 40, 290, 41},    {38, 80, 330, 82},    {17, 120, 352, 121}, {7, 169, 364, 200},
-      {16, 292, 357, 301},  {24, 397, 352, 401},  {30, 495, 346, 505},  {51, 571, 323, 572},
+      {172, 5, 195, 6},    {78, 40, 290, 41},   {38, 80, 330, 82},   {17, 120, 352, 121}, {7, 169, 364, 200},
+      {16, 292, 357, 301}, {24, 397, 352, 401}, {30, 495, 346, 505}, {51, 571, 323, 572},
   };
   for (const OutlineBand& t : telling) {
     bool found = false;
@@ -88,7 +89,8 @@ TEST(Outline, GeneratedSidesNeverTurnBack) {
   ASSERT_TRUE(ParseOutline(data.data(), data.size(), &bands, &error)) << error;
   for (size_t i = 1; i < bands.size(); ++i) {
     const OutlineBand &a = bands[i - 1], &b = bands[i];
-    EXPECT_FALSE(a.left == b.left && a.right == b.right) << "bands at " << a.top << " and " << b.top << " are one";
+    EXPECT_FALSE(a.left == b.left && a.right == b.right)
+        << "bands at " << a.top << " and " << b.top << " are one";
     if (b.top <= 169) {
       EXPECT_LE(b.left, a.left) << "head narrows at " << b.top;
       EXPECT_GE(b.right, a.right) << "head narrows at " << b.top;

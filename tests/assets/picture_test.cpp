@@ -1,13 +1,12 @@
 // The generated pictures: sizes and @2x twins of every resource, one-bit colours, the drawn shapes the face
 // relies on, the photograph cut to the outline, and the button pictures in their own tones.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
 #include <QString>
-
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "outline.h"
 
@@ -16,7 +15,9 @@ namespace {
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kGrey = qRgb(117, 116, 111);
 
-QImage Load(const QString& resource) { return QImage(resource).convertToFormat(QImage::Format_RGB32); }
+QImage Load(const QString& resource) {
+  return QImage(resource).convertToFormat(QImage::Format_RGB32);
+}
 
 struct PictureCase {
   const char* resource;  // without extension
@@ -26,17 +27,17 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {":/face/base", "jpg", 368, 576, false},   {":/face/base2", "jpg", 244, 93, false},
-    {":/face/ama", "jpg", 28, 16, false},      {":/face/pro", "jpg", 28, 16, false},
-    {":/face/time", "jpg", 28, 16, false},     {":/face/up", "jpg", 38, 39, false},
-    {":/face/right", "jpg", 38, 39, false},    {":/face/left", "jpg", 38, 39, false},
-    {":/face/down", "jpg", 38, 40, false},     {":/face/man_closed", "png", 9, 9, true},
-    {":/face/man_open", "png", 9, 9, true},    {":/face/ghost", "png", 9, 11, true},
-    {":/face/dot", "png", 2, 2, true},         {":/face/bar18", "png", 18, 2, true},
-    {":/face/bar17", "png", 17, 2, true},      {":/face/star", "png", 5, 5, true},
-    {":/face/cage1", "png", 10, 10, true},     {":/face/cage2", "png", 8, 10, true},
-    {":/face/cage3", "png", 10, 10, true},     {":/face/apple", "png", 10, 10, true},
-    {":/face/over", "png", 28, 7, true},       {":/face/pm", "png", 14, 7, true},
+    {":/face/base", "jpg", 368, 576, false},    {":/face/base2", "jpg", 244, 93, false},
+    {":/face/ama", "jpg", 28, 16, false},       {":/face/pro", "jpg", 28, 16, false},
+    {":/face/time", "jpg", 28, 16, false},      {":/face/up", "jpg", 38, 39, false},
+    {":/face/right", "jpg", 38, 39, false},     {":/face/left", "jpg", 38, 39, false},
+    {":/face/down", "jpg", 38, 40, false},      {":/face/man_closed", "png", 9, 9, true},
+    {":/face/man_open", "png", 9, 9, true},     {":/face/ghost", "png", 9, 11, true},
+    {":/face/dot", "png", 2, 2, true},          {":/face/bar18", "png", 18, 2, true},
+    {":/face/bar17", "png", 17, 2, true},       {":/face/star", "png", 5, 5, true},
+    {":/face/cage1", "png", 10, 10, true},      {":/face/cage2", "png", 8, 10, true},
+    {":/face/cage3", "png", 10, 10, true},      {":/face/apple", "png", 10, 10, true},
+    {":/face/over", "png", 28, 7, true},        {":/face/pm", "png", 14, 7, true},
     {":/splash/splash", "jpg", 87, 136, false}, {":/about/about", "jpg", 249, 196, false},
 };
 
@@ -78,7 +79,8 @@ TEST(Pictures, BarsAreTwoEndDotsWithGreyBetween) {
 }
 
 TEST(Pictures, CagedGhostsOneAndThreeAreMirrorImagesAndTwoFacesFront) {
-  const QImage one = Load(":/face/cage1.png"), two = Load(":/face/cage2.png"), three = Load(":/face/cage3.png");
+  const QImage one = Load(":/face/cage1.png"), two = Load(":/face/cage2.png"),
+               three = Load(":/face/cage3.png");
   EXPECT_EQ(three, one.mirrored(true, false));
   EXPECT_NE(one, three) << "slot 1 and 3 should look opposite ways";
   EXPECT_EQ(two, two.mirrored(true, false)) << "slot 2 should be symmetric";
@@ -91,7 +93,8 @@ TEST(Pictures, ManMouthsOpenToTheLeft) {
     const char* name;
     bool wide;
   };
-  for (const MouthCase& m : {MouthCase{":/face/man_closed.png", false}, MouthCase{":/face/man_open.png", true}}) {
+  for (const MouthCase& m :
+       {MouthCase{":/face/man_closed.png", false}, MouthCase{":/face/man_open.png", true}}) {
     const QImage man = Load(m.name);
     for (int y = 2; y <= 6; ++y)
       for (int x = 5; x < 8; ++x) EXPECT_EQ(man.pixel(x, y), kBlack) << m.name << " at " << x << "," << y;
@@ -116,11 +119,14 @@ std::vector<chompo::OutlineBand> Outline() {
   const QByteArray data = file.readAll();
   std::vector<chompo::OutlineBand> bands;
   std::string error;
-  chompo::ParseOutline(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), &bands, &error);
+  chompo::ParseOutline(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), &bands,
+                       &error);
   return bands;
 }
 
-int Brightest(QRgb c) { return qMax(qRed(c), qMax(qGreen(c), qBlue(c))); }
+int Brightest(QRgb c) {
+  return qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
+}
 
 // Outside the outline the photograph is black, so window shape and picture agree; inside, at the very
 // edge, the body is drawn (a drawing that falls short of the outline would show a black rim).
@@ -176,8 +182,9 @@ TEST(Pictures, ButtonPicturesAreCutAtTheirPlaceInTheOtherTone) {
     bool darker;
   };
   const ButtonCase buttons[] = {
-      {"ama", {134, 80, 28, 16}, true},    {"pro", {176, 80, 28, 16}, true},    {"time", {218, 80, 28, 16}, true},
-      {"up", {166, 384, 38, 39}, false},   {"right", {239, 431, 38, 39}, false}, {"down", {166, 478, 38, 40}, false},
+      {"ama", {134, 80, 28, 16}, true},     {"pro", {176, 80, 28, 16}, true},
+      {"time", {218, 80, 28, 16}, true},    {"up", {166, 384, 38, 39}, false},
+      {"right", {239, 431, 38, 39}, false}, {"down", {166, 478, 38, 40}, false},
       {"left", {94, 431, 38, 39}, false},
   };
   const QImage photo = Load(":/face/base.jpg");

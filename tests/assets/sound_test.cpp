@@ -1,5 +1,7 @@
 // The sound clips: WAV format, lengths that fit the game's pauses, a level near -3 dBFS without clipping,
 // and quiet edges. Levels are measured with sox, as a listener's tool would.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-std::string ClipPath(const std::string& name) { return std::string(CHOMPO_GENERATED_DIR) + "/sounds/" + name; }
+std::string ClipPath(const std::string& name) {
+  return std::string(CHOMPO_GENERATED_DIR) + "/sounds/" + name;
+}
 
 // Runs `sox FILE -n stat` and returns the value on the line that starts with label, or -1.
 double SoxStat(const std::string& file, const std::string& label) {
@@ -29,16 +31,19 @@ double SoxStat(const std::string& file, const std::string& label) {
   return value;
 }
 
-bool HaveSox() { return std::system("sox --version >/dev/null 2>&1") == 0; }
+bool HaveSox() {
+  return std::system("sox --version >/dev/null 2>&1") == 0;
+}
 
 struct ClipCase {
   const char* name;
-  double minMs, maxMs;  // the cue's budget: a beep well inside the 250 ms power beat, tunes inside their pauses
+  double minMs,
+      maxMs;  // the cue's budget: a beep well inside the 250 ms power beat, tunes inside their pauses
 };
 
 const ClipCase kClips[] = {
-    {"BEEP.WAV", 30, 80},       {"POINT.WAV", 60, 200},      {"BONUS.WAV", 300, 1200},
-    {"START.WAV", 1500, 3500},  {"ERRORE.WAV", 800, 2000},
+    {"BEEP.WAV", 30, 80},      {"POINT.WAV", 60, 200},    {"BONUS.WAV", 300, 1200},
+    {"START.WAV", 1500, 3500}, {"ERRORE.WAV", 800, 2000},
 };
 
 TEST(Sounds, ClipsAre16BitMonoPcmAt44100) {

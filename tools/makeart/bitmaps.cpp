@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
-
 #include <cstdio>
 
 #include "makeart.h"
@@ -11,7 +10,9 @@ namespace makeart {
 
 namespace {
 
-void Fail(const QString& message) { std::fprintf(stderr, "makeart: %s\n", qPrintable(message)); }
+void Fail(const QString& message) {
+  std::fprintf(stderr, "makeart: %s\n", qPrintable(message));
+}
 
 QImage BlankOneBit(int width, int height) {
   QImage image(width, height, QImage::Format_Mono);
@@ -38,13 +39,20 @@ QVector<Run> Segment(char letter) {
     return runs;
   };
   switch (letter) {
-    case 'a': return {{0, 1, 9}, {1, 2, 8}};
-    case 'g': return {{10, 2, 8}, {11, 3, 7}};
-    case 'd': return {{18, 2, 8}, {19, 1, 9}};
-    case 'f': return side(2, 0, 1);
-    case 'b': return side(2, 10, 9);
-    case 'e': return side(11, 0, 1);
-    case 'c': return side(11, 10, 9);
+    case 'a':
+      return {{0, 1, 9}, {1, 2, 8}};
+    case 'g':
+      return {{10, 2, 8}, {11, 3, 7}};
+    case 'd':
+      return {{18, 2, 8}, {19, 1, 9}};
+    case 'f':
+      return side(2, 0, 1);
+    case 'b':
+      return side(2, 10, 9);
+    case 'e':
+      return side(11, 0, 1);
+    case 'c':
+      return side(11, 10, 9);
   }
   return {};
 }
@@ -55,9 +63,9 @@ struct Glyph {
 };
 
 const Glyph kGlyphs[] = {
-    {"num0", "abcdef"}, {"num1", "bc"},     {"num2", "abdeg"},  {"num3", "abcdg"},  {"num4", "bcfg"},
-    {"num5", "acdfg"},  {"num6", "acdefg"}, {"num7", "abc"},    {"num8", "abcdefg"}, {"num9", "abcdfg"},
-    {"numA", "abcefg"}, {"numP", "abefg"},  {"numO", "cdeg"},   {"numD", "bcdeg"},  {"vite1", "g"},
+    {"num0", "abcdef"}, {"num1", "bc"},     {"num2", "abdeg"}, {"num3", "abcdg"},   {"num4", "bcfg"},
+    {"num5", "acdfg"},  {"num6", "acdefg"}, {"num7", "abc"},   {"num8", "abcdefg"}, {"num9", "abcdfg"},
+    {"numA", "abcefg"}, {"numP", "abefg"},  {"numO", "cdeg"},  {"numD", "bcdeg"},   {"vite1", "g"},
     {"vite2", "gd"},    {"vite3", "agd"},
 };
 
@@ -93,7 +101,11 @@ int MakeBitmap(const QString& source, const QString& out1x, const QString& out2x
       }
     }
     if (!rows.isEmpty() && line.size() != rows[0].size()) {
-      Fail(QString("%1:%2: row is %3 wide, the first is %4").arg(source).arg(lineNumber).arg(line.size()).arg(rows[0].size()));
+      Fail(QString("%1:%2: row is %3 wide, the first is %4")
+               .arg(source)
+               .arg(lineNumber)
+               .arg(line.size())
+               .arg(rows[0].size()));
       return 1;
     }
     rows.push_back(line);

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
-
 #include <cstdio>
 
 #include "makeart.h"
@@ -18,7 +17,9 @@ namespace {
 const int kDeviceWidth = 368, kDeviceHeight = 576;
 const int kJpegQuality = 92;
 
-void Fail(const QString& message) { std::fprintf(stderr, "makeart: %s\n", qPrintable(message)); }
+void Fail(const QString& message) {
+  std::fprintf(stderr, "makeart: %s\n", qPrintable(message));
+}
 
 struct Crop {
   const char* name;
@@ -27,8 +28,8 @@ struct Crop {
 
 // Where the button pictures sit on the device face.
 const Crop kButtons[] = {
-    {"ama", {134, 80, 28, 16}},   {"pro", {176, 80, 28, 16}},    {"time", {218, 80, 28, 16}},
-    {"up", {166, 384, 38, 39}},   {"right", {239, 431, 38, 39}}, {"down", {166, 478, 38, 40}},
+    {"ama", {134, 80, 28, 16}},  {"pro", {176, 80, 28, 16}},    {"time", {218, 80, 28, 16}},
+    {"up", {166, 384, 38, 39}},  {"right", {239, 431, 38, 39}}, {"down", {166, 478, 38, 40}},
     {"left", {94, 431, 38, 39}},
 };
 
@@ -77,9 +78,9 @@ QImage ProvisionalDrawing(const QString& kind, QSize size, const QVector<QRect>&
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const double s = size.width() / double(kind == "device"    ? kDeviceWidth
-                                        : kind == "display" ? 244
-                                        : kind == "splash"  ? 87
-                                                            : 249);
+                                         : kind == "display" ? 244
+                                         : kind == "splash"  ? 87
+                                                             : 249);
   p.scale(s, s);
   QFont font("sans-serif");
   font.setBold(true);
@@ -136,7 +137,8 @@ QImage Draw(const QString& svgPath, QSize size, const QVector<QRect>& outline, b
 
 void WarnIfProvisional(const QString& svgPath) {
   if (!QFile::exists(svgPath))
-    std::fprintf(stderr, "makeart: warning: %s is missing; wrote a provisional drawing\n", qPrintable(svgPath));
+    std::fprintf(stderr, "makeart: warning: %s is missing; wrote a provisional drawing\n",
+                 qPrintable(svgPath));
 }
 
 // Paints black every pixel outside the outline, so the photograph and the window's shape agree exactly.

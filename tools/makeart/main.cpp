@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
-
 #include <cstdio>
 
 #include "makeart.h"

@@ -1,7 +1,6 @@
 // The outline: the hand-kept band list -> the stored region data (byte count, region header, rectangles).
 #include <QFile>
 #include <QTextStream>
-
 #include <cstdint>
 #include <cstdio>
 

@@ -24,8 +24,10 @@ double Pitch(const std::string& text) {
   if (text.size() < 2 || !kSemitone.count(text[0])) return 0;
   int semitone = kSemitone.at(text[0]);
   size_t i = 1;
-  if (text[i] == '#') ++semitone, ++i;
-  else if (text[i] == 'b') --semitone, ++i;
+  if (text[i] == '#')
+    ++semitone, ++i;
+  else if (text[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
   const int octave = text[i] - '0';
   return 440.0 * std::pow(2.0, (semitone + 12 * (octave - 4)) / 12.0);
@@ -66,7 +68,8 @@ bool ParseClip(const std::string& text, Clip* clip, std::string* error) {
       Note note = defaults;
       size_t i = 1;
       if (key == "note") {
-        if (w.size() < 3 || (note.hz = Pitch(w[1])) <= 0) return fail("note PITCH MS [duty=D] [to=PITCH] [decay=MS] [level=L]");
+        if (w.size() < 3 || (note.hz = Pitch(w[1])) <= 0)
+          return fail("note PITCH MS [duty=D] [to=PITCH] [decay=MS] [level=L]");
         i = 2;
       } else {
         note.hz = 0;
@@ -75,7 +78,8 @@ bool ParseClip(const std::string& text, Clip* clip, std::string* error) {
       if (!Number(w[i], &note.ms) || note.ms <= 0) return fail("length in ms expected");
       for (++i; i < w.size(); ++i) {
         const size_t eq = w[i].find('=');
-        const std::string name = w[i].substr(0, eq), value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+        const std::string name = w[i].substr(0, eq),
+                          value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
         if (name == "to") {
           if ((note.toHz = Pitch(value)) <= 0) return fail("to=PITCH");
         } else if (name == "duty" && Number(value, &note.duty) && note.duty > 0 && note.duty < 1) {
@@ -87,13 +91,20 @@ bool ParseClip(const std::string& text, Clip* clip, std::string* error) {
       }
       clip->notes.push_back(note);
     } else if (w.size() == 2 && Number(w[1], &v)) {
-      if (key == "peak" && v < 0) clip->peakDb = v;
-      else if (key == "fade" && v >= 0) clip->fadeMs = v;
-      else if (key == "gap" && v >= 0) clip->gapMs = v;
-      else if (key == "limit" && v > 0) clip->limitMs = v;
-      else if (key == "duty" && v > 0 && v < 1) defaults.duty = v;
-      else if (key == "decay" && v >= 0) defaults.decayMs = v;
-      else return fail("bad setting " + key);
+      if (key == "peak" && v < 0)
+        clip->peakDb = v;
+      else if (key == "fade" && v >= 0)
+        clip->fadeMs = v;
+      else if (key == "gap" && v >= 0)
+        clip->gapMs = v;
+      else if (key == "limit" && v > 0)
+        clip->limitMs = v;
+      else if (key == "duty" && v > 0 && v < 1)
+        defaults.duty = v;
+      else if (key == "decay" && v >= 0)
+        defaults.decayMs = v;
+      else
+        return fail("bad setting " + key);
     } else {
       return fail("unknown line");
     }
@@ -123,7 +134,8 @@ std::vector<int16_t> Render(const Clip& clip) {
         // stands for the buzzer's plate, which does not follow the sharpest edges.
         for (int k = 1; k * hz < ceiling; ++k) {
           const double rolloff = 1.0 / (1.0 + std::pow(k * hz / 8000.0, 2));
-          sample += (2.0 / (k * kPi)) * std::sin(kPi * k * note.duty) * std::cos(k * (phase - kPi * note.duty)) * rolloff;
+          sample += (2.0 / (k * kPi)) * std::sin(kPi * k * note.duty) *
+                    std::cos(k * (phase - kPi * note.duty)) * rolloff;
         }
         phase += 2 * kPi * hz / rate;
         if (phase > 2 * kPi) phase -= 2 * kPi;
