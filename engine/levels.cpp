@@ -106,6 +106,9 @@ void Livello_Completato() {
   }
   G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
   if (G.Livello >= 100) {
+    // Nothing of play outlives the game: an apple still out goes now, as it does when the last life is lost.
+    Form1.TimerMela->SetEnabled(false);
+    Form1.Im_Mela->SetVisible(false);
     Proc_Over();
     return;
   }

@@ -40,15 +40,15 @@ const char* FindFault(const Watch& w) {
   if (phases_armed > 1) return "two phase timers armed";
 
   if (!G.InGioco) {
-    // After game over nothing of play runs; the apple may only finish its own time.
+    // After game over nothing of play runs, the apple's time included.
     const Timer* play_timers[] = {Form1.TimerOmino,    Form1.Timer_MusicaInizio, Form1.Timer_MostraLivello,
                                   Form1.Timer_MostraVite, Form1.TimerProcGood,   Form1.TimerFantasmi,
                                   Form1.TimerPillola,  Form1.TimerLibera,       Form1.TimerLibera2,
-                                  Form1.TimerMangiato, Form1.Timer_MusicaSpeciale, Form1.Timer_MusicaErrore};
+                                  Form1.TimerMangiato, Form1.Timer_MusicaSpeciale, Form1.Timer_MusicaErrore,
+                                  Form1.TimerMela};
     for (const Timer* t : play_timers) {
       if (t->Enabled()) return "a timer of play armed outside a game";
     }
-    if (Form1.TimerMela->Enabled() && !Form1.Im_Mela->Visible()) return "apple timer armed without an apple";
     return nullptr;
   }
   if (Form1.TimerOrologio->Enabled()) return "clock running during a game";

@@ -258,6 +258,8 @@ TEST(GameEnd, ClearingLevel99EndsTheGameWithNothingLeftRunning) {
   StartGame(d, 3);
   G.Livello = 99;
   PlaceGhost(3, 47);
+  Form1.Im_Mela->SetVisible(true);  // the apple out when the board is cleared: it goes with the game
+  Form1.TimerMela->SetEnabled(true);
   const std::int64_t tick = TakeLastItem(d);
   d.Advance(tick - d.clock.Now());
   EXPECT_EQ(G.Livello, 100);
