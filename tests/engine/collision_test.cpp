@@ -239,6 +239,31 @@ TEST(Cell33, WaitCutShortByACatchStartsAgainWhenPlayResumes) {
   EXPECT_EQ(Cage(), "013");
 }
 
+// A ghost eaten during the apple's pause lets play resume before its return; should another ghost be eaten
+// before that return, the first goes into the cage at once, so the one return left carries the second.
+TEST(GhostEaten, SecondCatchBeforeAPendingReturnCagesTheFirstGhostAtOnce) {
+  TestDevice d;
+  d.Create();
+  StartGame(d, 3);
+  Form1.TimerFantasmi->SetEnabled(false);
+  Form1.TimerLibera->SetEnabled(false);
+  PowerOn();
+  PlaceGhost(1, 44, false);  // eaten a moment ago, still shown where it was caught
+  G.UltimoFantasma = 1;
+  Form1.TimerMangiato->SetEnabled(true);
+  d.Advance(500);
+  PlaceGhost(2, ManCell());
+  Verifica_Collisione();
+  EXPECT_EQ(Cage(), "013");
+  EXPECT_FALSE(d.Shown("Im_Gh44"));
+  EXPECT_EQ(G.UltimoFantasma, 2);
+  d.Advance(1199);
+  EXPECT_EQ(Cage(), "013");
+  d.Advance(1);
+  EXPECT_EQ(Cage(), "213");
+  EXPECT_EQ(Active(), "---");
+}
+
 // A missing error tune is nobody's business but the speaker's: the game goes on and nothing is reported.
 TEST(LifeLost, UnopenableErrorTuneIsSilentAndTheGameGoesOn) {
   TestDevice d;
