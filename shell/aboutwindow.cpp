@@ -55,7 +55,11 @@ AboutWindow::AboutWindow(QWidget* parent)
   setPalette(palette);
   setAutoFillBackground(true);
   move(0, 0);
+}
 
+void AboutWindow::Build() {
+  if (built_) return;
+  built_ = true;
   auto* photo = new QLabel(this);
   photo->setObjectName(QStringLiteral("Im_Foto"));
   photo->setGeometry(9, 9, 252, 200);
@@ -82,6 +86,7 @@ AboutWindow::AboutWindow(QWidget* parent)
 }
 
 void AboutWindow::ShowInFront() {
+  Build();
   show();
   raise();
   activateWindow();

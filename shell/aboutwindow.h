@@ -13,6 +13,11 @@ class AboutWindow final : public QWidget {
 
   // Shows it, not modal; if it is already shown, only brings it to the front.
   void ShowInFront();
+
+ private:
+  // The photograph and the profile, made when first shown: nothing of them is needed before.
+  void Build();
+  bool built_ = false;
 };
 
 }  // namespace chompo

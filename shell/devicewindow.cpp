@@ -81,7 +81,6 @@ DeviceWindow::DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int b
     }
   }
 
-  LoadPictures();
   LoadOutline();
   face_.SetChangeListener(&DeviceWindow::OnFaceChanged, this);
 }
@@ -103,6 +102,7 @@ QPixmap DeviceWindow::LoadPicture(const QString& path) {
 }
 
 void DeviceWindow::LoadPictures() {
+  if (!pictures_.empty()) return;
   pictures_.resize(kFacePictureCount);
   pictures_loaded_ = true;
   for (int id = 0; id < kFacePictureCount; ++id) {
@@ -177,6 +177,8 @@ QRegion DeviceWindow::FlushDirty() {
 }
 
 void DeviceWindow::paintEvent(QPaintEvent* event) {
+  // Decoded at the first paint, which comes with Play: the splash need not wait for pictures it does not show.
+  LoadPictures();
   QPainter painter(this);
   const QRegion& region = event->region();
   painter.fillRect(event->rect(), Qt::white);

@@ -28,7 +28,7 @@ class DeviceWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // Loads every picture and the outline and listens to the face. The game is assembled on the same face after.
+  // Takes the outline as its shape and listens to the face; the pictures are decoded once, at the first paint. The game is assembled on the same face after.
   explicit DeviceWindow(DisplayList& face, QWidget* parent = nullptr);
   // The same with other button handlers, so a test can watch the order of press, click and release.
   DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int button_count, QWidget* parent = nullptr);
@@ -54,8 +54,11 @@ class DeviceWindow final : public QWidget {
 
   // The outline as a region of the client area; empty if the outline data cannot be read.
   QRegion Outline() const { return outline_; }
-  // Whether every picture of the face was found.
-  bool PicturesLoaded() const { return pictures_loaded_; }
+  // Decodes every picture of the face, once; true if every one was found.
+  bool PicturesLoaded() {
+    LoadPictures();
+    return pictures_loaded_;
+  }
   // Takes the face's changed rectangles and schedules their repaint; returns the region it scheduled.
   QRegion FlushDirty();
 

@@ -32,8 +32,13 @@ m_us=$(median <"$work/minimal.us"); c_us=$(median <"$work/chompo.us")
 m_kb=$(median <"$work/minimal.kb"); c_kb=$(median <"$work/chompo.kb")
 awk -v c="$c_us" -v m="$m_us" 'BEGIN { printf "startup ratio: %.2f\n", c / m }'
 echo "  (median to first paint: program $((c_us / 1000)) ms, bare window $((m_us / 1000)) ms)" >&2
-awk -v c="$c_kb" -v m="$m_kb" 'BEGIN { printf "peak memory ratio: %.2f\n", c / m }'
-echo "  (median peak resident: program $((c_kb / 1024)) MB, bare window $((m_kb / 1024)) MB)" >&2
 
-# The running program: timers while repainting, key to paint, idle, sound.
-"$probe" running
+# Peak memory over a run: the bare window open for 5 s, the program through Play, sound, idle and a game.
+/usr/bin/time -f %M -o "$work/bare.kb" "$minimal" 5000 >/dev/null
+/usr/bin/time -f %M -o "$work/run.kb" "$probe" running >"$work/running.txt"
+bare_kb=$(cat "$work/bare.kb"); run_kb=$(cat "$work/run.kb")
+awk -v c="$run_kb" -v m="$bare_kb" 'BEGIN { printf "peak memory ratio: %.2f\n", c / m }'
+echo "  (peak resident over the run: program $((run_kb / 1024)) MB, bare window $((bare_kb / 1024)) MB;" \
+  "at the first paint: program $((c_kb / 1024)) MB, bare window $((m_kb / 1024)) MB)" >&2
+# The running program's own figures: timers while repainting, key to paint, idle, sound.
+cat "$work/running.txt"
