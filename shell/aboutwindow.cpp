@@ -36,7 +36,7 @@ struct ProfileRow {
 };
 
 constexpr ProfileRow kProfile[] = {
-    {48, "La_Name1", "My real name:", "La_Name2", "The Chompo team"},
+    {48, "La_Name1", "My real name:", "La_Name2", "Chompo team"},
     {80, "La_Place1", "Birthplace:", "La_Place2", "A workbench"},
     {112, "La_Date1", "Birth date:", "La_Date2", "October 2000"},
     {144, "La_Occupation1", "Occupation:", "La_Occupation2", "Pocket games"},

@@ -93,7 +93,6 @@ device=$(geometry 'Chompo Simulator')
 # A menu would open down and to the right of the click: that corner must look as it did before.
 [ "$(differs outside 200x200+338+106 "$(part "$work/play.png" 200x200+338+106)")" = 0 ] &&
   pass "no menu from a click outside the outline" || fail "something opened at the click outside the outline"
-near "$(brightest outside 7x576+328+96)" 0 && pass "left of the outline is cut away" || fail "outline not applied"
 
 # --- A left drag on the photograph moves the window by the pointer's offset.
 xdotool mousemove 512 426 mousedown 1

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -31,8 +32,11 @@ void Key(QWidget& window, QEvent::Type type, int key, bool repeat = false) {
   QApplication::sendEvent(&window, &event);
 }
 
+// A picture as the window draws it: the double-size drawing on a high-density screen.
 QImage Picture(PictureId id) {
-  return QImage(QString::fromLatin1(FacePictureResource(id))).convertToFormat(QImage::Format_RGB32);
+  return DeviceWindow::LoadPicture(QString::fromLatin1(FacePictureResource(id)))
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 class DeviceWindowTest : public ::testing::Test {
@@ -42,6 +46,9 @@ class DeviceWindowTest : public ::testing::Test {
     G.PrimaVolta = false;  // no splash here: these tests are about the device alone
   }
   QImage Shot() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // Window pixels to screen pixels: 2 on a high-density screen.
+  int Scale() const { return qApp->devicePixelRatio() > 1.0 ? 2 : 1; }
+  QRect Scaled(const QRect& r) const { return QRect(r.topLeft() * Scale(), r.size() * Scale()); }
 
   TestDevice dev;
   DeviceWindow window{dev.face};
@@ -57,18 +64,20 @@ TEST_F(DeviceWindowTest, EachElementShowsItsPictureAtItsRectangleUnderWhatLiesAb
     e.SetVisible(true);
     const QImage shot = Shot();
     const QImage picture = Picture(e.Picture());
-    ASSERT_EQ(picture.size(), QSize(e.Bounds().width, e.Bounds().height)) << e.Name();
+    const int k = Scale();
+    ASSERT_EQ(picture.size(), QSize(e.Bounds().width, e.Bounds().height) * k) << e.Name();
     int compared = 0;
     for (int y = 0; y < picture.height(); ++y) {
       for (int x = 0; x < picture.width(); ++x) {
-        const int sx = e.Bounds().left + x, sy = e.Bounds().top + y;
+        const int sx = e.Bounds().left + x / k, sy = e.Bounds().top + y / k;
         bool covered = false;  // by a later element that draws there
         for (int j = i + 1; j < dev.face.Count() && !covered; ++j) {
           covered = dev.face.At(j).Draws() && dev.face.At(j).Bounds().Contains(sx, sy);
         }
         if (covered) continue;
         ++compared;
-        ASSERT_EQ(shot.pixel(sx, sy), picture.pixel(x, y)) << e.Name() << " at " << x << "," << y;
+        ASSERT_EQ(shot.pixel(e.Bounds().left * k + x, e.Bounds().top * k + y), picture.pixel(x, y))
+            << e.Name() << " at " << x << "," << y;
       }
     }
     EXPECT_GT(compared, 0) << e.Name() << " is never seen";
@@ -81,11 +90,11 @@ TEST_F(DeviceWindowTest, HiddenAndBlankElementsShowWhatLiesBelow) {
   dev.E("Puls_Ama").SetVisible(false);
   const QImage shot = Shot();
   const QImage base = Picture(kPicBase);
-  const QRect ama = ToQRect(dev.E("Puls_Ama").Bounds());
+  const QRect ama = Scaled(ToQRect(dev.E("Puls_Ama").Bounds()));
   EXPECT_EQ(shot.copy(ama), base.copy(ama));
   // Read-out position 1 is blank at start: the printed display face shows through.
   const QRect pos1 = ToQRect(dev.E("Im_NumPos1").Bounds());
-  EXPECT_EQ(shot.copy(pos1), Picture(kPicBase2).copy(pos1.translated(-61, -136)));
+  EXPECT_EQ(shot.copy(Scaled(pos1)), Picture(kPicBase2).copy(Scaled(pos1.translated(-61, -136))));
 }
 
 // In the opposite order the bar's grey would cut two rows out of the ghost.
@@ -93,13 +102,14 @@ TEST_F(DeviceWindowTest, LitGhostCoversTheBarOfItsCellButNotItsEndDots) {
   dev.E("Im_Punti11").SetVisible(true);
   dev.E("Im_Gh11").SetVisible(true);
   const QImage shot = Shot();
-  const QRect ghost = ToQRect(dev.E("Im_Gh11").Bounds());
+  const QRect ghost = Scaled(ToQRect(dev.E("Im_Gh11").Bounds()));
   EXPECT_EQ(shot.copy(ghost), Picture(kPicGhost));
   const QImage bar = Picture(kPicBar18);
-  const QRect bar_rect = ToQRect(dev.E("Im_Punti11").Bounds());
+  const QRect bar_rect = Scaled(ToQRect(dev.E("Im_Punti11").Bounds()));
   for (int x : {0, 1, 16, 17}) {  // the end squares lie left and right of the ghost
-    EXPECT_EQ(shot.pixel(bar_rect.left() + x, bar_rect.top()), bar.pixel(x, 0)) << x;
-    EXPECT_EQ(qGray(bar.pixel(x, 0)), 0) << x;
+    const int px = x * Scale();
+    EXPECT_EQ(shot.pixel(bar_rect.left() + px, bar_rect.top()), bar.pixel(px, 0)) << x;
+    EXPECT_EQ(qGray(bar.pixel(px, 0)), 0) << x;
   }
 }
 
@@ -270,6 +280,56 @@ TEST_F(DeviceWindowTest, LeftArrowWalksTheManDuringPlay) {
   Key(window, QEvent::KeyRelease, Qt::Key_Left);
   EXPECT_FALSE(dev.Shown("Im_Omino58"));
   EXPECT_TRUE(dev.Shown("Im_Omino57"));
+}
+
+// Hovering: the hand on the blue buttons, the help arrow on the hint areas, each with its own hint text.
+TEST_F(DeviceWindowTest, HoverShowsEachElementsCursorAndHint) {
+  window.move(0, 0);
+  window.show();
+  struct Case {
+    QPoint at;
+    Qt::CursorShape cursor;
+    const char* hint;  // nullptr: none
+  };
+  const Case cases[] = {
+      {{140, 85}, Qt::PointingHandCursor, "Click to start Amateur Mode"},
+      {{222, 85}, Qt::PointingHandCursor, "Click to view current time"},
+      {{170, 280}, Qt::WhatsThisCursor, "Button disabled"},
+      {{90, 85}, Qt::WhatsThisCursor, "Switch disabled"},
+      {{180, 400}, Qt::WhatsThisCursor, "Press and hold up-arrow key"},  // lit picture hidden or not
+      {{184, 330}, Qt::ArrowCursor, nullptr},
+      {{184, 180}, Qt::ArrowCursor, nullptr},
+  };
+  for (bool lit : {false, true}) {
+    dev.E("Puls_Up").SetVisible(lit);
+    for (const Case& c : cases) {
+      Move(window, c.at, Qt::NoButton);
+      EXPECT_EQ(window.cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
+      QHelpEvent help(QEvent::ToolTip, c.at, window.mapToGlobal(c.at));
+      QApplication::sendEvent(&window, &help);
+      if (c.hint) {
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.hint)) << c.at.x() << "," << c.at.y();
+      } else {
+        EXPECT_FALSE(help.isAccepted()) << "a tip where there is none, at " << c.at.x() << "," << c.at.y();
+      }
+    }
+  }
+  QToolTip::hideText();
+  window.hide();
+}
+
+// On a high-density screen the double-size drawings are used, at the same logical size (run with
+// QT_SCALE_FACTOR=2 as well as without).
+TEST_F(DeviceWindowTest, PicturesKeepTheirLogicalSizeAtAnyDensity) {
+  const qreal ratio = qApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0;
+  for (const char* path : {":/face/base.jpg", ":/face/ghost.png", ":/splash/splash.jpg"}) {
+    const QPixmap p = DeviceWindow::LoadPicture(QString::fromLatin1(path));
+    EXPECT_EQ(p.devicePixelRatio(), ratio) << path;
+    EXPECT_EQ(p.deviceIndependentSize().toSize() * ratio, p.size()) << path;
+  }
+  EXPECT_EQ(DeviceWindow::LoadPicture(QStringLiteral(":/face/ghost.png")).deviceIndependentSize().toSize(),
+            QSize(9, 11));
+  EXPECT_EQ(window.size(), QSize(368, 576));
 }
 
 TEST(DeviceWindowPlacement, CentresAndMovesTheTopOnlyOnScreensTallerThan600) {
