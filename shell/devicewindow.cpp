@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -148,9 +149,23 @@ QPoint DeviceWindow::Placement(QSize screen, QPoint current) {
 }
 
 void DeviceWindow::PlaceOnScreen() {
+  placed_ = true;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   move(Placement(screen->geometry().size(), pos()));
+}
+
+void DeviceWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (placed_ || !isVisible()) return;
+  // A window manager that keeps windows on the screen has brought the device into view before Play: take it
+  // off again and let the splash stand alone until Play shows it.
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (!screen->geometry().intersects(frameGeometry())) continue;
+    hide();
+    FormActivate();
+    return;
+  }
 }
 
 bool DeviceWindow::ProgramPlacesWindows() {

@@ -70,6 +70,7 @@ class DeviceWindow final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -89,6 +90,7 @@ class DeviceWindow final : public QWidget {
   Element* captured_ = nullptr;              // the pressed element until every button is up
   bool window_captured_ = false;             // pressed where no element lies
   bool flush_pending_ = false;
+  bool placed_ = false;  // by Play; until then the window belongs off the screen
   SplashWindow* splash_ = nullptr;
   QMenu* menu_ = nullptr;
 };

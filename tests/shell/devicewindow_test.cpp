@@ -160,8 +160,9 @@ TEST_F(DeviceWindowTest, PressReachesTheTopmostShownElement) {
 }
 
 TEST_F(DeviceWindowTest, LeftDragMovesTheWindowByThePointerOffsetOtherButtonsDoNot) {
-  window.move(100, 100);
   window.show();
+  window.PlaceOnScreen();  // as Play does: from here on the window is the user's to move
+  window.move(100, 100);
   ASSERT_EQ(window.pos(), QPoint(100, 100));
 
   Press(window, {184, 330}, Qt::LeftButton);
@@ -175,6 +176,7 @@ TEST_F(DeviceWindowTest, LeftDragMovesTheWindowByThePointerOffsetOtherButtonsDoN
   Press(window, {184, 330}, Qt::RightButton);
   Move(window, {214, 335}, Qt::RightButton);
   EXPECT_EQ(window.pos(), QPoint(130, 105)) << "only the left button drags";
+  EXPECT_TRUE(window.isVisible());
   Release(window, {214, 335}, Qt::RightButton);
   window.hide();
 }

@@ -102,6 +102,18 @@ TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
   EXPECT_FALSE(splash.isVisible());
 }
 
+// Some window managers pull every window onto the screen: the device must still stay out of sight until Play.
+TEST_F(WindowsTest, DeviceBroughtOnScreenBeforePlayIsTakenOffUntilPlay) {
+  device.move(100, 100);  // as the window manager would
+  EXPECT_FALSE(device.isVisible());
+  EXPECT_TRUE(splash.isVisible());
+  QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
+  EXPECT_TRUE(device.isVisible());
+  EXPECT_EQ(device.pos(), DeviceWindow::Placement(QGuiApplication::primaryScreen()->geometry().size(), {100, 100}));
+  device.move(-200, 50);  // dragged after Play: no business of the start-up any more
+  EXPECT_TRUE(device.isVisible());
+}
+
 TEST_F(WindowsTest, MenuItemsCaptionsShortcutsDefaultAndDisabled) {
   struct Item {
     const char* name;  // empty: a separator
