@@ -140,5 +140,26 @@ man57=9x9+$((ox + 248))+$((oy + 219))
   fail "man still on cell 58"
 
 kill -0 "$app" 2>/dev/null || fail "the program ended by itself"
+kill "$app"
+wait "$app" 2>/dev/null
+app=""
+
+# --- Without the sound folder: the error box, and after OK the program ends before anything else shows.
+mkdir -p "$work/empty"
+(cd "$work/empty" && exec "$run_dir/chompo") >"$work/nosound.log" 2>&1 &
+app=$!
+for _ in $(seq 50); do [ "$(geometry Error)" != none ] && break; sleep 0.1; done
+[ "$(geometry Error)" != none ] && pass "missing sound folder: error box shown" || fail "no error box without SOUND/"
+[ "$(geometry 'About Chompo...')" = none ] && [ "$(geometry 'Chompo Simulator')" = none ] &&
+  pass "nothing else on screen behind the error box" || fail "a window showed with the sound folder missing"
+xdotool key Return
+for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then
+  fail "the program still runs after the error box was confirmed"
+else
+  wait "$app"; rc=$?
+  [ "$rc" -ne 0 ] && pass "program ended after OK (exit status $rc)" || fail "program ended with status 0"
+  app=""
+fi
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
