@@ -17,9 +17,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 cd "$run_dir"
 
-# Start-up to the first paint, and peak memory, side by side: the two programs take turns, nine runs each.
+# Start-up to the first paint, and peak memory, side by side: the two programs take turns, fifteen runs each.
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-for i in $(seq 9); do
+for i in $(seq 15); do
   for who in minimal chompo; do
     if [ $who = minimal ]; then cmd=("$minimal"); else cmd=("$probe" startup); fi
     start=$(date +%s%N)
