@@ -26,7 +26,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # A known best score, so the start screen has something to show.
 printf '[General]\nHiScoreA=1234\n' >"$XDG_CONFIG_HOME/Tarvex/Chompo.conf"
 
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A loaded machine can take a while to bring the server up.
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "FAIL: Xvfb did not come up on $disp"; cat "$work/xvfb.log"; failures=1; exit 1; }
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
