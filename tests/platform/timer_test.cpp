@@ -218,8 +218,10 @@ TEST_P(TimerSemantics, HandlersArmAndDisarmOtherTimersDuringATick) {
   EXPECT_FALSE(b->Enabled());
 }
 
-TEST_P(TimerSemantics, TicksAtOneInstantFireInTheOrderTheTimersWereArmed) {
-  if (GetParam() == Kind::Qt) GTEST_SKIP() << "real timers never share an instant; the order is virtual time's own";
+// Real timers never share an instant; the order of ties is virtual time's own.
+class VirtualTimerSemantics : public TimerSemantics {};
+
+TEST_P(VirtualTimerSemantics, TicksAtOneInstantFireInTheOrderTheTimersWereArmed) {
   Timer* first = Make(2, 50);
   Timer* second = Make(0, 50);
   Timer* third = Make(1, 25);
@@ -235,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, TimerSemantics, ::testing::Values(Kind::Virtu
                          [](const ::testing::TestParamInfo<Kind>& info) {
                            return info.param == Kind::Virtual ? std::string("Virtual") : std::string("Qt");
                          });
+INSTANTIATE_TEST_SUITE_P(Backends, VirtualTimerSemantics, ::testing::Values(Kind::Virtual),
+                         [](const ::testing::TestParamInfo<Kind>&) { return std::string("Virtual"); });
 
 }  // namespace
 }  // namespace chompo
