@@ -1,4 +1,4 @@
-// Test main for the platform tests: a QApplication that needs no display.
+// Test main for tests that need Qt: a QApplication that needs no display.
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
