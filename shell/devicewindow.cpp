@@ -150,9 +150,21 @@ QPoint DeviceWindow::Placement(QSize screen, QPoint current) {
 
 void DeviceWindow::PlaceOnScreen() {
   placed_ = true;
+  // Marked before the move, so the exposure that follows it paints the face rather than show an empty store.
+  if (paint_skipped_) {
+    paint_skipped_ = false;
+    update();
+  }
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   move(Placement(screen->geometry().size(), pos()));
+}
+
+bool DeviceWindow::OnAnyScreen() const {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->geometry().intersects(frameGeometry())) return true;
+  }
+  return false;
 }
 
 void DeviceWindow::moveEvent(QMoveEvent* event) {
@@ -160,11 +172,9 @@ void DeviceWindow::moveEvent(QMoveEvent* event) {
   if (placed_ || !isVisible()) return;
   // A window manager that keeps windows on the screen has brought the device into view before Play: take it
   // off again and let the splash stand alone until Play shows it.
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    if (!screen->geometry().intersects(frameGeometry())) continue;
+  if (OnAnyScreen()) {
     hide();
     FormActivate();
-    return;
   }
 }
 
@@ -192,7 +202,12 @@ QRegion DeviceWindow::FlushDirty() {
 }
 
 void DeviceWindow::paintEvent(QPaintEvent* event) {
-  // Decoded at the first paint, which comes with Play: the splash need not wait for pictures it does not show.
+  // Waiting off the screen for Play, nothing of the face can be seen: the pictures are decoded and the face
+  // painted once Play places it, so the splash does not wait for them.
+  if (!placed_ && !OnAnyScreen()) {
+    paint_skipped_ = true;
+    return;
+  }
   LoadPictures();
   QPainter painter(this);
   const QRegion& region = event->region();

@@ -81,6 +81,8 @@ class DeviceWindow final : public QWidget {
   const ButtonWiring* WiringOf(const Element* element) const;
   QPoint Relative(const Element* element, QPointF global) const;
   void UpdateCursor(QPoint at);
+  // Some part of the window lies on a screen.
+  bool OnAnyScreen() const;
 
   DisplayList& face_;
   std::vector<QPixmap> pictures_;
@@ -91,6 +93,7 @@ class DeviceWindow final : public QWidget {
   bool window_captured_ = false;             // pressed where no element lies
   bool flush_pending_ = false;
   bool placed_ = false;  // by Play; until then the window belongs off the screen
+  bool paint_skipped_ = false;  // a paint came while off the screen: the whole face is due when placed
   SplashWindow* splash_ = nullptr;
   QMenu* menu_ = nullptr;
 };
