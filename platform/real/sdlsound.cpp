@@ -58,6 +58,11 @@ bool SdlSoundChannel::Open() {
     SetError(Mix_GetError());
     return false;
   }
+  // A clip converted to the output format keeps the converter's whole working buffer, four times the file's
+  // samples for a mono clip played in stereo: give back what lies beyond the converted clip.
+  if (chunk_->allocated) {
+    if (void* fitted = SDL_realloc(chunk_->abuf, chunk_->alen)) chunk_->abuf = static_cast<Uint8*>(fitted);
+  }
   error_[0] = '\0';
   return true;
 }
