@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -88,18 +89,29 @@ DeviceWindow::DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int b
 
 DeviceWindow::~DeviceWindow() { face_.SetChangeListener(nullptr, nullptr); }
 
+namespace {
+
+// Decoded by the reader its suffix names. Left to guess, Qt loads every image plug-in it has to ask each about
+// a PNG, although its own reader takes it.
+QPixmap Decode(const QString& path) {
+  QImageReader reader(path, path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLatin1());
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
+
 QPixmap DeviceWindow::LoadPicture(const QString& path) {
   // On a high-density screen the double-size drawing keeps the fixed layout crisp.
-  QPixmap pixmap;
   if (qApp && qApp->devicePixelRatio() > 1.0) {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (pixmap.load(path.left(dot) + QStringLiteral("@2x") + path.mid(dot))) {
+    QPixmap pixmap = Decode(path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
+    if (!pixmap.isNull()) {
       pixmap.setDevicePixelRatio(2.0);
       return pixmap;
     }
   }
-  pixmap.load(path);
-  return pixmap;
+  return Decode(path);
 }
 
 void DeviceWindow::LoadPictures() {
