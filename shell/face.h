@@ -21,6 +21,15 @@ const char* FacePictureResource(PictureId picture);
 
 // The element table of the device window, built once; count receives the number of elements.
 const ElementSpec* FaceElements(int* count);
+inline const ElementSpec* FaceElements() {
+  int count = 0;
+  return FaceElements(&count);
+}
+inline int FaceElementCount() {
+  int count = 0;
+  FaceElements(&count);
+  return count;
+}
 
 // The device window's client area.
 inline constexpr int kFaceWidth = 368;

@@ -9,23 +9,8 @@
 
 namespace chompo {
 
-namespace {
-
-const ElementSpec* FaceSpecs() {
-  int count = 0;
-  return FaceElements(&count);
-}
-
-int FaceCount() {
-  int count = 0;
-  FaceElements(&count);
-  return count;
-}
-
-}  // namespace
-
 Program::Program(TimerBackend* timers)
-    : timers_(timers ? timers : &qt_timers_), face_(FaceSpecs(), FaceCount()) {}
+    : timers_(timers ? timers : &qt_timers_), face_(FaceElements(), FaceElementCount()) {}
 
 Program::~Program() = default;
 

@@ -8,19 +8,8 @@
 
 namespace chompo {
 
-namespace {
-const ElementSpec* Specs() {
-  int n = 0;
-  return FaceElements(&n);
-}
-int SpecCount() {
-  int n = 0;
-  FaceElements(&n);
-  return n;
-}
-}  // namespace
-
-TestDevice::TestDevice(const Options& options) : host(clock, options.start, options.seed), face(Specs(), SpecCount()) {
+TestDevice::TestDevice(const Options& options)
+    : host(clock, options.start, options.seed), face(FaceElements(), FaceElementCount()) {
   if (options.clips) {
     sound.AddClip(kBeepClip, 50);
     sound.AddClip(kPointClip, 120);
@@ -42,14 +31,22 @@ char GlyphChar(PictureId picture) {
   if (picture == kNoPicture) return ' ';
   if (picture >= kPicNum0 && picture <= kPicNum9) return static_cast<char>('0' + picture - kPicNum0);
   switch (picture) {
-    case kPicNumA: return 'A';
-    case kPicNumD: return 'd';
-    case kPicNumO: return 'o';
-    case kPicNumP: return 'P';
-    case kPicVite1: return '-';
-    case kPicVite2: return '=';
-    case kPicVite3: return '#';
-    default: return '?';
+    case kPicNumA:
+      return 'A';
+    case kPicNumD:
+      return 'd';
+    case kPicNumO:
+      return 'o';
+    case kPicNumP:
+      return 'P';
+    case kPicVite1:
+      return '-';
+    case kPicVite2:
+      return '=';
+    case kPicVite3:
+      return '#';
+    default:
+      return '?';
   }
 }
 
@@ -60,7 +57,8 @@ std::string TestDevice::ReadOut() {
 }
 
 std::string TestDevice::Lit() {
-  static const char* const kPrefixes[] = {"Im_Omino", "Im_Gh", "Im_Punti", "Im_Stella", "Im_Mela", "Im_Over", "Im_PM"};
+  static const char* const kPrefixes[] = {"Im_Omino", "Im_Gh",   "Im_Punti", "Im_Stella",
+                                          "Im_Mela",  "Im_Over", "Im_PM"};
   std::string s;
   for (int i = 0; i < face.Count(); ++i) {
     const Element& e = face.At(i);
