@@ -3,10 +3,6 @@
 
 namespace chompo {
 
-namespace {
-void Cifra(int position, int digit) { G.NumPos[position]->SetPictureFrom(*G.Num[digit]); }
-}  // namespace
-
 void Puls_TimeClick() {
   if (G.InGioco) return;
   const TimeOfDay now = Form1.Sys->Now();
@@ -18,18 +14,18 @@ void Puls_TimeClick() {
     Form1.Im_PM->SetVisible(false);
   }
   if (hour < 10) {
-    G.NumPos[1]->ClearPicture();
-    Cifra(2, hour);
+    Mostra_Vuoto(1);
+    Mostra_Cifra(2, hour);
   } else {
-    Cifra(1, 1);
-    Cifra(2, hour - 10);
+    Mostra_Cifra(1, 1);
+    Mostra_Cifra(2, hour - 10);
   }
-  Cifra(4, now.minute / 10);
-  Cifra(5, now.minute % 10);
-  Cifra(7, now.second / 10);
-  Cifra(8, now.second % 10);
-  G.NumPos[3]->SetPictureFrom(*Form1.Im_NumVite1);
-  G.NumPos[6]->ClearPicture();
+  Mostra_Cifra(4, now.minute / 10);
+  Mostra_Cifra(5, now.minute % 10);
+  Mostra_Cifra(7, now.second / 10);
+  Mostra_Cifra(8, now.second % 10);
+  Mostra_Trattino(3);
+  Mostra_Vuoto(6);
   Form1.TimerOrologio->SetEnabled(true);
 }
 

@@ -1,7 +1,8 @@
 // The game: its state, the device components it reaches by name, and every procedure of its rules.
 //
 // The rules are plain procedures over one module-level record of state, `G`, and the components of the device
-// window, `Form1`. Both are plain records: a test builds a fresh device and a fresh `G` and runs `FormCreate`.
+// window, `Form1`. Both are plain records: a test builds a fresh device and a fresh `G` and runs
+// `FormCreate`.
 #pragma once
 
 #include "facade.h"
@@ -74,8 +75,8 @@ struct GameState {
   int MouseX = 0;
   int MouseY = 0;
 
-  // The ghost released onto cell 33 that waits to become active, or 0. Kept apart from UltimoFantasma, which the
-  // eaten ghost overwrites, so a wait cut short by a collision can start again when play resumes.
+  // The ghost released onto cell 33 that waits to become active, or 0. Kept apart from UltimoFantasma, which
+  // the eaten ghost overwrites, so a wait cut short by a collision can start again when play resumes.
   int FantasmaInAttesa = 0;
 };
 
@@ -130,7 +131,8 @@ extern Components Form1;
 
 // Puts the device together: finds the named elements of the face, creates the fourteen timers (disabled, with
 // their intervals and handlers) and the four sound channels. Run once, before FormCreate.
-void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host, SettingsStore& store);
+void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host,
+                     SettingsStore& store);
 
 // --- Board and game state ---
 void FormCreate();
@@ -168,7 +170,7 @@ void Timer_MusicaInizioTimer();
 void Timer_MostraLivelloTimer();
 void Timer_MostraViteTimer();
 void TimerProcGoodTimer();
-// Steps of the step gate's tick when the board has been cleared: next level, GOOD bonus or the end at level 100.
+// The step gate's tick on a cleared board: the next level, the GOOD bonus, or the end at level 100.
 void Livello_Completato();
 
 // --- Score, lives and read-out ---
@@ -177,6 +179,10 @@ void Trasforma_ScoreSpeciale(int value);
 void Aggiungi_Vita();
 // The score rule: add points, then take off a million when the score reaches one.
 void Aggiungi_Punti(int points);
+// One read-out position: a digit, blank, or the dash (one bar).
+void Mostra_Cifra(int position, int digit);
+void Mostra_Vuoto(int position);
+void Mostra_Trattino(int position);
 // Position 1: P in a professional game, A otherwise.
 void Mostra_LetteraModo();
 // Position 2: bars equal to Vite (status screen).

@@ -1,14 +1,10 @@
-// The course of a game: start from AMA or PRO, level intro, status screen, start of play, cleared boards and the
-// GOOD bonus after every fifth level.
+// The course of a game: start from AMA or PRO, level intro, status screen, start of play, cleared boards and
+// the GOOD bonus after every fifth level.
 #include "game.h"
 
 namespace chompo {
 
 namespace {
-
-void Cifra(int position, int digit) { G.NumPos[position]->SetPictureFrom(*G.Num[digit]); }
-void Vuota(int position) { G.NumPos[position]->ClearPicture(); }
-void Trattino(int position) { G.NumPos[position]->SetPictureFrom(*Form1.Im_NumVite1); }
 
 void Avvia_Partita(int ghosts) {
   if (G.InGioco) return;
@@ -39,8 +35,12 @@ void Riempi_Gabbia() {
 
 }  // namespace
 
-void Puls_AmaClick() { Avvia_Partita(2); }
-void Puls_ProClick() { Avvia_Partita(3); }
+void Puls_AmaClick() {
+  Avvia_Partita(2);
+}
+void Puls_ProClick() {
+  Avvia_Partita(3);
+}
 
 void Inizializza_Gioco() {
   G.Score = 0;
@@ -49,7 +49,7 @@ void Inizializza_Gioco() {
   G.Livello = 1;
   Mostra_LetteraModo();
   Trasforma_Score(G.NumFantasmi == 3 ? G.HiscoreP : G.HiscoreA);
-  Vuota(2);
+  Mostra_Vuoto(2);
   Form1.Im_PM->SetVisible(false);
   Form1.Im_Over->SetVisible(false);
   Form1.MPlayer_Musiche->Play();
@@ -64,14 +64,14 @@ void Timer_MusicaInizioTimer() {
   } else {
     G.Rigenera = true;
   }
-  Trattino(1);
-  Trattino(2);
-  Vuota(3);
-  Cifra(4, G.Livello / 10);
-  Cifra(5, G.Livello % 10);
-  Vuota(6);
-  Trattino(7);
-  Trattino(8);
+  Mostra_Trattino(1);
+  Mostra_Trattino(2);
+  Mostra_Vuoto(3);
+  Mostra_Cifra(4, G.Livello / 10);
+  Mostra_Cifra(5, G.Livello % 10);
+  Mostra_Vuoto(6);
+  Mostra_Trattino(7);
+  Mostra_Trattino(8);
   Riempi_Gabbia();
   Form1.Timer_MusicaInizio->SetEnabled(false);
   Form1.Timer_MostraLivello->SetEnabled(true);
@@ -126,26 +126,26 @@ void Livello_Completato() {
 void TimerProcGoodTimer() {
   if (G.ContaGood < 4) {
     if (G.MostraGood) {
-      Vuota(1);
-      Vuota(2);
+      Mostra_Vuoto(1);
+      Mostra_Vuoto(2);
       G.NumPos[3]->SetPictureFrom(*G.Num[9]);
       G.NumPos[4]->SetPictureFrom(*Form1.Im_NumO);
       G.NumPos[5]->SetPictureFrom(*Form1.Im_NumO);
       G.NumPos[6]->SetPictureFrom(*Form1.Im_NumD);
-      Vuota(7);
-      Vuota(8);
+      Mostra_Vuoto(7);
+      Mostra_Vuoto(8);
       G.MostraGood = false;
     } else {
-      for (int i = 1; i <= 8; ++i) Vuota(i);
+      for (int i = 1; i <= 8; ++i) Mostra_Vuoto(i);
       G.MostraGood = true;
       ++G.ContaGood;
     }
   } else if (G.BonusGood == 1000) {
-    for (int i = 1; i <= 4; ++i) Vuota(i);
-    Cifra(5, 1);
-    Cifra(6, 0);
-    Cifra(7, 0);
-    Cifra(8, 0);
+    for (int i = 1; i <= 4; ++i) Mostra_Vuoto(i);
+    Mostra_Cifra(5, 1);
+    Mostra_Cifra(6, 0);
+    Mostra_Cifra(7, 0);
+    Mostra_Cifra(8, 0);
     Aggiungi_Punti(1000);
     // The extra life without its read-out: the next status screen shows it.
     if (G.Score >= G.ProssimaVita) {
@@ -155,10 +155,10 @@ void TimerProcGoodTimer() {
     Form1.TimerProcGood->SetEnabled(false);
     Form1.Timer_MusicaInizio->SetEnabled(true);
   } else {
-    for (int i = 1; i <= 5; ++i) Vuota(i);
-    Cifra(6, G.BonusGood / 100);
-    Cifra(7, 0);
-    Cifra(8, 0);
+    for (int i = 1; i <= 5; ++i) Mostra_Vuoto(i);
+    Mostra_Cifra(6, G.BonusGood / 100);
+    Mostra_Cifra(7, 0);
+    Mostra_Cifra(8, 0);
     G.BonusGood += 200;
   }
 }

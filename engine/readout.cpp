@@ -3,10 +3,15 @@
 
 namespace chompo {
 
-namespace {
-void Cifra(int position, int digit) { G.NumPos[position]->SetPictureFrom(*G.Num[digit % 10]); }
-void Vuota(int position) { G.NumPos[position]->ClearPicture(); }
-}  // namespace
+void Mostra_Cifra(int position, int digit) {
+  G.NumPos[position]->SetPictureFrom(*G.Num[digit % 10]);
+}
+void Mostra_Vuoto(int position) {
+  G.NumPos[position]->ClearPicture();
+}
+void Mostra_Trattino(int position) {
+  G.NumPos[position]->SetPictureFrom(*Form1.Im_NumVite1);
+}
 
 void Trasforma_Score(int value) {
   // Only a high score edited outside the program can be out of range: below zero reads as nothing scored,
@@ -15,23 +20,23 @@ void Trasforma_Score(int value) {
   while (value > 999999) value /= 10;
   int divisor = 100000;
   for (int position = 3; position <= 8; ++position) {
-    Cifra(position, value / divisor % 10);
+    Mostra_Cifra(position, value / divisor % 10);
     divisor /= 10;
   }
 }
 
 void Trasforma_ScoreSpeciale(int value) {
-  for (int position = 1; position <= 4; ++position) Vuota(position);
+  for (int position = 1; position <= 4; ++position) Mostra_Vuoto(position);
   if (value < 1000) {
-    Vuota(5);
-    Cifra(6, value / 100);
-    Cifra(7, 0);
-    Cifra(8, 0);
+    Mostra_Vuoto(5);
+    Mostra_Cifra(6, value / 100);
+    Mostra_Cifra(7, 0);
+    Mostra_Cifra(8, 0);
   } else {
-    Cifra(5, value / 1000);
-    Cifra(6, 0);
-    Cifra(7, 0);
-    Cifra(8, 0);
+    Mostra_Cifra(5, value / 1000);
+    Mostra_Cifra(6, 0);
+    Mostra_Cifra(7, 0);
+    Mostra_Cifra(8, 0);
   }
 }
 
@@ -46,23 +51,39 @@ void Aggiungi_Vita() {
   Mostra_ViteDiRiserva();
 }
 
-void Mostra_LetteraModo() { G.NumPos[1]->SetPictureFrom(G.NumFantasmi == 3 ? *Form1.Im_NumP : *Form1.Im_NumA); }
+void Mostra_LetteraModo() {
+  G.NumPos[1]->SetPictureFrom(G.NumFantasmi == 3 ? *Form1.Im_NumP : *Form1.Im_NumA);
+}
 
 void Mostra_Vite() {
   switch (G.Vite) {
-    case 1: G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite1); break;
-    case 2: G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite2); break;
-    case 3: G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite3); break;
-    default: break;
+    case 1:
+      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite1);
+      break;
+    case 2:
+      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite2);
+      break;
+    case 3:
+      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite3);
+      break;
+    default:
+      break;
   }
 }
 
 void Mostra_ViteDiRiserva() {
   switch (G.Vite) {
-    case 1: Vuota(2); break;
-    case 2: G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite1); break;
-    case 3: G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite2); break;
-    default: break;
+    case 1:
+      Mostra_Vuoto(2);
+      break;
+    case 2:
+      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite1);
+      break;
+    case 3:
+      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite2);
+      break;
+    default:
+      break;
   }
 }
 
