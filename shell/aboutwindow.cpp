@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "devicewindow.h"
+#include "widgetstyle.h"
 
 namespace chompo {
 
@@ -14,14 +15,8 @@ QLabel* Text(QWidget* parent, const char* name, const QString& text, QPoint at, 
              const QColor& colour) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
+  label->setFont(PixelFont(pixels, bold));
+  SetColour(label, QPalette::WindowText, colour);
   label->adjustSize();
   label->move(at);
   return label;
@@ -46,14 +41,10 @@ constexpr ProfileRow kProfile[] = {
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QWidget(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("About the author..."));
-  setFixedSize(470, 239);
-  setAttribute(Qt::WA_QuitOnClose, false);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  MakeBlackFixedWindow(this, {470, 239});
   move(0, 0);
 }
 
@@ -75,8 +66,10 @@ void AboutWindow::Build() {
 
   const QColor white(255, 255, 255);
   const QColor silver(192, 192, 192);
-  Text(this, "La_Foto", QStringLiteral("The workbench where Chompo was put together"), {40, 216}, 11, false, white);
-  QLabel* profile = Text(this, "La_Profile", QStringLiteral("This is my profile..."), {312, 16}, 11, true, silver);
+  Text(this, "La_Foto", QStringLiteral("The workbench where Chompo was put together"), {40, 216}, 11, false,
+       white);
+  QLabel* profile =
+      Text(this, "La_Profile", QStringLiteral("This is my profile..."), {312, 16}, 11, true, silver);
   profile->resize(105, 14);
   for (const ProfileRow& row : kProfile) {
     Text(this, row.label_name, QString::fromLatin1(row.label), {272, row.y}, 11, false, silver);

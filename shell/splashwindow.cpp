@@ -18,28 +18,18 @@
 
 #include "aboutwindow.h"
 #include "devicewindow.h"
+#include "widgetstyle.h"
 
 namespace chompo {
 
 namespace {
-
-QFont Sans(int pixels, bool bold, bool underline = false, const char* family = "Arial") {
-  QFont font(QString::fromLatin1(family));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setUnderline(underline);
-  return font;
-}
 
 QLabel* Text(QWidget* parent, const QString& text, QRect place, const QFont& font, const QColor& colour) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(place);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
+  SetColour(label, QPalette::WindowText, colour);
   return label;
 }
 
@@ -70,12 +60,7 @@ void OpenLocalFile(const char* name) {
 SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), device_(device) {
   setWindowTitle(QStringLiteral("About Chompo..."));
-  setFixedSize(200, 322);
-  setAttribute(Qt::WA_QuitOnClose, false);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  MakeBlackFixedWindow(this, {200, 322});
 
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Im_Piccina"));
@@ -84,13 +69,13 @@ SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
   picture->setPixmap(DeviceWindow::LoadPicture(QStringLiteral(":/splash/splash.jpg")));
 
   const QColor white(255, 255, 255);
-  Text(this, QStringLiteral("Chompo Simulator"), {19, 16, 161, 13}, Sans(12, true), white)
+  Text(this, QStringLiteral("Chompo Simulator"), {19, 16, 161, 13}, PixelFont(12, true), white)
       ->setObjectName(QStringLiteral("La_Title"));
-  Text(this, QStringLiteral("Version 2.01"), {19, 32, 161, 13}, Sans(12, true), white)
+  Text(this, QStringLiteral("Version 2.01"), {19, 32, 161, 13}, PixelFont(12, true), white)
       ->setObjectName(QStringLiteral("La_Version"));
-  Text(this, QStringLiteral("Released by _Tarvex_"), {19, 200, 161, 13}, Sans(11, false), white)
+  Text(this, QStringLiteral("Released by _Tarvex_"), {19, 200, 161, 13}, PixelFont(11, false), white)
       ->setObjectName(QStringLiteral("La_Released"));
-  Text(this, QStringLiteral("on October 28th, 2000"), {19, 216, 161, 13}, Sans(11, false), white)
+  Text(this, QStringLiteral("on October 28th, 2000"), {19, 216, 161, 13}, PixelFont(11, false), white)
       ->setObjectName(QStringLiteral("La_date"));
 
   const QColor aqua(0, 255, 255);
@@ -99,10 +84,8 @@ SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(place);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(Sans(12, false, true));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, aqua);
-    label->setPalette(p);
+    label->setFont(PixelFont(12, false, true));
+    SetColour(label, QPalette::WindowText, aqua);
   };
   link("La_Email", kEmail, {9, 236, 182, 15}, &SplashWindow::La_EmailClick);
   link("La_URL", kWebPage, {9, 256, 182, 15}, &SplashWindow::La_URLClick);
@@ -110,12 +93,10 @@ SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
   Puls_Play = new QPushButton(QStringLiteral("- PLAY -"), this);
   Puls_Play->setObjectName(QStringLiteral("Puls_Play"));
   Puls_Play->setGeometry(67, 280, 65, 25);
-  Puls_Play->setFont(Sans(11, true, false, "MS Sans Serif"));
+  Puls_Play->setFont(PixelFont(11, true, false, "MS Sans Serif"));
   Puls_Play->setCursor(Qt::PointingHandCursor);
   Puls_Play->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
-  QPalette button = Puls_Play->palette();
-  button.setColor(QPalette::Button, button.color(QPalette::Light));
-  Puls_Play->setPalette(button);
+  SetColour(Puls_Play, QPalette::Button, Puls_Play->palette().color(QPalette::Light));
   connect(Puls_Play, &QPushButton::clicked, this, &SplashWindow::Puls_PlayClick);
 
   BuildMenu();
@@ -171,15 +152,21 @@ void SplashWindow::La_EmailClick() {
   QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kEmail)));
 }
 
-void SplashWindow::La_URLClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebPage))); }
+void SplashWindow::La_URLClick() {
+  QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebPage)));
+}
 
 void SplashWindow::PM_1AboutClick() {
   if (about_) about_->ShowInFront();
 }
 
-void SplashWindow::PM_3ReadmeClick() { OpenLocalFile("readme.txt"); }
+void SplashWindow::PM_3ReadmeClick() {
+  OpenLocalFile("readme.txt");
+}
 
-void SplashWindow::PM_4WhatsnewClick() { OpenLocalFile("whatsnew.txt"); }
+void SplashWindow::PM_4WhatsnewClick() {
+  OpenLocalFile("whatsnew.txt");
+}
 
 void SplashWindow::PM_8ExitClick() {
   // Ends once this handler has returned; nothing is asked and nothing stored.
@@ -188,7 +175,8 @@ void SplashWindow::PM_8ExitClick() {
 
 void SplashWindow::closeEvent(QCloseEvent* event) {
   event->accept();
-  // Closed any other way than Play: the device would never come, so the program ends rather than linger unseen.
+  // Closed any other way than Play: the device would never come, so the program ends rather than linger
+  // unseen.
   if (!played_) QCoreApplication::quit();
 }
 
