@@ -70,10 +70,15 @@ void TimerLibera2Timer() {
   Form1.TimerLibera2->SetEnabled(false);
 }
 
-void TimerMangiatoTimer() {
-  const Fantasma& f = G.Fantasmi[G.UltimoFantasma];
-  Ingabbia(G.UltimoFantasma);
+void Riporta_InGabbia(int n) {
+  const Fantasma& f = G.Fantasmi[n];
+  Ingabbia(n);
+  // Until now the eaten ghost still showed where it was caught.
   if (Element* gh = G.Gh[f.Y][f.X]) gh->SetVisible(false);
+}
+
+void TimerMangiatoTimer() {
+  Riporta_InGabbia(G.UltimoFantasma);
   Form1.TimerMangiato->SetEnabled(false);
   Verifica_Collisione();
 }

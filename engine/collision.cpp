@@ -35,9 +35,7 @@ void Mangia(int eaten) {
   // A return still pending (a ghost eaten while the apple pause ran) is done now: the next return will carry
   // the ghost eaten here, and no ghost may be left outside the cage unaccounted for.
   if (Form1.TimerMangiato->Enabled() && G.UltimoFantasma != 0 && G.UltimoFantasma != eaten) {
-    const Fantasma& f = G.Fantasmi[G.UltimoFantasma];
-    Ingabbia(G.UltimoFantasma);
-    if (Element* gh = G.Gh[f.Y][f.X]) gh->SetVisible(false);
+    Riporta_InGabbia(G.UltimoFantasma);
     Form1.TimerMangiato->SetEnabled(false);
   }
   G.UltimoFantasma = eaten;

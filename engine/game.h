@@ -151,6 +151,8 @@ void Mostra_Fantasma(int n);
 
 // --- Cage and power ---
 bool Ingabbia(int n);
+// An eaten ghost goes back into the cage and its segment where it was caught goes dark.
+void Riporta_InGabbia(int n);
 void TimerLiberaTimer();
 void TimerLibera2Timer();
 void TimerMangiatoTimer();
