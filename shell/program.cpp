@@ -1,10 +1,6 @@
 // The program's start-up: the backends, the device window with the game on it, the splash and About windows.
 #include "program.h"
 
-#include <SDL.h>
-
-#include <string>
-
 #include "game.h"
 
 namespace chompo {
@@ -15,13 +11,6 @@ Program::Program(TimerBackend* timers)
 Program::~Program() = default;
 
 bool Program::Start() {
-  // With no usable audio device the backend falls back to silence; should even that fail, the channels do not
-  // open and the game's set-up reports the missing sound folder as it would.
-  // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  std::string sound_error;
-  sound_.Init(&sound_error);
-
   // The device window first: its layout and outline, then the game on its face.
   device_ = std::make_unique<DeviceWindow>(face_);
   host_.SetDialogParent(device_.get());
@@ -32,6 +21,9 @@ bool Program::Start() {
   splash_ = std::make_unique<SplashWindow>(device_.get());
   about_ = std::make_unique<AboutWindow>();
   splash_->SetAbout(about_.get());
+  // The clips are read by the set-up; the audio libraries and the output come once the splash is on screen
+  // (or at the first Play, should that come sooner). Without a usable device the program runs silently.
+  splash_->SetAfterFirstPaint([this] { sound_.StartOutput(nullptr); });
   device_->SetSplash(splash_.get());
 
   if (DeviceWindow::ProgramPlacesWindows()) {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <utility>
@@ -171,6 +172,12 @@ void SplashWindow::PM_4WhatsnewClick() {
 void SplashWindow::PM_8ExitClick() {
   // Ends once this handler has returned; nothing is asked and nothing stored.
   QCoreApplication::quit();
+}
+
+void SplashWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // The frame is flushed when painting ends; a zero timer runs after that.
+  if (after_first_paint_) QTimer::singleShot(0, this, std::exchange(after_first_paint_, nullptr));
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -27,6 +28,9 @@ class SplashWindow final : public QWidget {
   // Shown centred on the screen, in front.
   void ShowCentred();
   bool Played() const { return played_; }
+  // Run once, from the event loop, after the first paint has reached the screen: for work the user need not
+  // wait for before seeing the window.
+  void SetAfterFirstPaint(std::function<void()> action) { after_first_paint_ = std::move(action); }
 
   void Puls_PlayClick();
   void La_EmailClick();
@@ -46,6 +50,7 @@ class SplashWindow final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void BuildMenu();
@@ -53,6 +58,7 @@ class SplashWindow final : public QWidget {
   DeviceWindow* device_;
   AboutWindow* about_ = nullptr;
   bool played_ = false;
+  std::function<void()> after_first_paint_;
 };
 
 }  // namespace chompo

@@ -8,7 +8,7 @@ build=${CHOMPO_BUILD_DIR:-$root/build}
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-svg-dev libsdl2-mixer-dev libgtest-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libsdl2-dev libgtest-dev libgl-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick sox
 )

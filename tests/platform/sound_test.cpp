@@ -1,6 +1,7 @@
-// Sound channel rules on the recorded backend and on SDL2_mixer (dummy driver), and what SDL actually mixes.
+// Sound channel rules on the recorded backend and on SDL (dummy driver), and what actually reaches the output.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,7 +42,7 @@ void Put32(QByteArray& b, int v) {
   Put16(b, (v >> 16) & 0xffff);
 }
 
-// A 44.1 kHz 16-bit stereo WAV: the mixer's own format, so SDL loads it without conversion.
+// A 44.1 kHz 16-bit stereo WAV with both sides equal: mixed down to mono, every sample comes through unchanged.
 QByteArray MakeWav(const ClipInfo& c) {
   const int frames = Frames(c);
   QByteArray b("RIFF");
@@ -145,13 +146,13 @@ class OutputTrace {
   void Take(const std::int16_t* samples, int frames) {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < frames; ++i) {
-      const int left = samples[2 * i], right = samples[2 * i + 1];
-      if (left == 0 && right == 0) continue;
+      const int v = samples[i];
+      if (v == 0) continue;
       char clip = '?';
       int frame = -1;
-      if (left >= kClipB.base && left < kClipB.base + Frames(kClipB)) clip = 'B', frame = left - kClipB.base;
-      else if (left >= kClipA.base && left < kClipA.base + Frames(kClipA)) clip = 'A', frame = left - kClipA.base;
-      if (clip == '?' || right != left) {
+      if (v >= kClipB.base && v < kClipB.base + Frames(kClipB)) clip = 'B', frame = v - kClipB.base;
+      else if (v >= kClipA.base && v < kClipA.base + Frames(kClipA)) clip = 'A', frame = v - kClipA.base;
+      if (clip == '?') {
         ++garbled_;  // two clips mixed together, or a converted sample
         continue;
       }
@@ -167,7 +168,9 @@ class OutputTrace {
 
 class SdlRig final : public SoundRig {
  public:
-  SdlRig() {
+  // Without start_output the libraries and the output wait for the first Play, as in the program before the
+  // splash has painted.
+  explicit SdlRig(bool start_output = true) {
     // Mixing runs a buffer or two ahead of the clock, and the scheduler adds its share.
     tolerance = 30;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -177,10 +180,14 @@ class SdlRig final : public SoundRig {
     // Paths are relative to the working directory, as the program's are.
     old_dir_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    std::string error;
-    ok = backend_.Init(&error);
-    EXPECT_TRUE(ok) << error;
     channel_ = static_cast<SdlSoundChannel*>(backend_.CreateChannel("MPlayer_Test"));
+    if (start_output) {
+      std::string error;
+      ok = backend_.StartOutput(&error);
+      EXPECT_TRUE(ok) << error;
+    } else {
+      ok = true;
+    }
     backend_.SetOutputProbe(&OutputTrace::Probe, &trace_);
   }
   ~SdlRig() override {
@@ -349,7 +356,7 @@ TEST(SdlSound, PlayStopAndPlayAgainGiveOneUnbrokenClipThenARewind) {
   EXPECT_EQ(rig.Trace().Garbled(), 0);
 }
 
-TEST(SdlSound, FailedOpensCarryTheAudioSystemsText) {
+TEST(SdlSound, FailedOpensNameTheFileAndTheReason) {
   SdlRig rig;
   ASSERT_TRUE(rig.ok);
   struct Case {
@@ -359,9 +366,9 @@ TEST(SdlSound, FailedOpensCarryTheAudioSystemsText) {
   };
   const Case cases[] = {
       {kMissing, QByteArray(), "Couldn't open SOUND/MISSING.WAV"},
-      {"SOUND/EMPTY.WAV", QByteArray(""), "Couldn't read first 4 bytes of audio data"},
-      {"SOUND/TEXT.WAV", QByteArray("this is not a wave clip at all"), "Unrecognized audio format"},
-      {"SOUND/SHORT.WAV", MakeWav(kClipA).left(40), "Missing data chunk in WAVE file"},
+      {"SOUND/EMPTY.WAV", QByteArray(""), "Not a WAVE file: SOUND/EMPTY.WAV"},
+      {"SOUND/TEXT.WAV", QByteArray("this is not a wave clip at all"), "Not a WAVE file: SOUND/TEXT.WAV"},
+      {"SOUND/SHORT.WAV", MakeWav(kClipA).left(40), "No sound data in SOUND/SHORT.WAV"},
   };
   for (const Case& c : cases) {
     if (!c.bytes.isNull()) WriteFile(rig.Dir().filePath(c.path), c.bytes);
@@ -372,12 +379,61 @@ TEST(SdlSound, FailedOpensCarryTheAudioSystemsText) {
   }
 }
 
+// The program opens its clips before the splash and starts the output after it: nothing may be lost between.
+TEST(SdlSound, ClipsOpenedBeforeTheOutputStartsPlayWholeAtTheFirstPlay) {
+  SdlRig rig(/*start_output=*/false);
+  SoundChannel& ch = rig.Channel();
+  ch.SetFileName(kMissing);
+  EXPECT_FALSE(ch.Open());
+  EXPECT_STREQ(ch.ErrorText(), "Couldn't open SOUND/MISSING.WAV");  // found without the audio libraries
+  ch.SetFileName(kClipB.path);
+  ASSERT_TRUE(ch.Open()) << ch.ErrorText();
+  ASSERT_TRUE(ch.Stop());  // idle at the start: nothing to start for
+  EXPECT_FALSE(rig.Backend().OutputOpen());
+  ASSERT_TRUE(ch.Play()) << ch.ErrorText();
+  EXPECT_TRUE(rig.Backend().OutputOpen());
+  rig.Wait(kClipB.milliseconds + 60);
+  EXPECT_EQ(rig.Trace().Runs(), (std::vector<OutputTrace::Run>{{'B', 0, Frames(kClipB) - 1}}));
+  EXPECT_EQ(rig.Trace().Garbled(), 0);
+}
+
+// While silent the output closes to spare its thread's wake-ups; a stopped clip must still resume in place.
+TEST(SdlSound, TheOutputClosesWhenSilentAndAStoppedClipResumesWhereItStood) {
+  SdlRig rig;
+  ASSERT_TRUE(rig.ok);
+  rig.Backend().SetIdleCloseDelay(100);
+  SoundChannel& ch = rig.Channel();
+  ch.SetFileName(kClipA.path);
+  ASSERT_TRUE(ch.Open());
+  ASSERT_TRUE(ch.Play());
+  rig.Wait(100);
+  ASSERT_TRUE(ch.Stop());
+  const Heard stopped = rig.Trace().Last();
+  EXPECT_NEAR(stopped.ms, 100, rig.tolerance);
+  QElapsedTimer waited;
+  waited.start();
+  while (rig.Backend().OutputOpen() && waited.elapsed() < 2000) QCoreApplication::processEvents();
+  EXPECT_FALSE(rig.Backend().OutputOpen());
+  EXPECT_GE(waited.elapsed(), 90);  // not before the delay
+  ASSERT_TRUE(ch.Play());
+  EXPECT_TRUE(rig.Backend().OutputOpen());
+  rig.Wait(kClipA.milliseconds);
+  // One unbroken run: the close lost neither the place nor a frame.
+  EXPECT_EQ(rig.Trace().Runs(), (std::vector<OutputTrace::Run>{{'A', 0, Frames(kClipA) - 1}}));
+  // A sounding clip keeps the output open past the delay: it closes only after its end.
+  ASSERT_TRUE(ch.Play());
+  waited.restart();
+  while (waited.elapsed() < 200) QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.Backend().OutputOpen());
+  EXPECT_TRUE(rig.Playing());
+}
+
 TEST(SdlSound, WithoutAUsableDriverItFallsBackToSilence) {
   // As on a machine without a sound device: the program must still run.
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlSoundBackend backend;
   std::string error;
-  ASSERT_TRUE(backend.Init(&error)) << error;
+  ASSERT_TRUE(backend.StartOutput(&error)) << error;
   EXPECT_TRUE(backend.UsingDummyDriver());
   backend.Shutdown();
   setenv("SDL_AUDIODRIVER", "dummy", 1);

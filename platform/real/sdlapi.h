@@ -1,0 +1,28 @@
+// SDL2, loaded when sound is first needed rather than when the program starts.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace chompo {
+
+// The few entry points the sound backend uses. Loading SDL (and the sound server, codec and display libraries
+// it pulls in) costs start-up time and memory that the splash window should not wait for.
+struct SdlApi {
+  decltype(&SDL_SetHint) SetHint;
+  decltype(&SDL_SetHintWithPriority) SetHintWithPriority;
+  decltype(&SDL_InitSubSystem) InitSubSystem;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem;
+  decltype(&SDL_GetError) GetError;
+  decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+};
+
+// Loads the library once and for the program's life; later calls return the same table. nullptr, with the
+// loader's reason in *error, when the library or one of the entry points is missing.
+const SdlApi* LoadSdlApi(std::string* error);
+
+}  // namespace chompo

@@ -1,0 +1,165 @@
+// A WAV file read into the output format, without any audio library.
+#include "wavclip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace chompo {
+
+namespace {
+
+// Clips are short jingles; anything much larger is not one of ours and would only eat memory.
+constexpr long kMaxFileBytes = 64L << 20;
+
+constexpr int kPcm = 1;
+constexpr int kFloat = 3;
+constexpr int kExtensible = 0xFFFE;
+
+std::uint32_t Le16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+std::uint32_t Le32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+struct Format {
+  int tag = 0;
+  int channels = 0;
+  int rate = 0;
+  int block = 0;
+  int bits = 0;
+};
+
+// One sample of one channel as a value in -1 .. 1.
+double SampleAt(const std::uint8_t* p, const Format& f) {
+  if (f.tag == kFloat) {
+    if (f.bits == 32) {
+      const std::uint32_t u = Le32(p);
+      float v;
+      std::memcpy(&v, &u, sizeof v);
+      return std::isfinite(v) ? v : 0.0;
+    }
+    const std::uint64_t u = Le32(p) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return std::isfinite(v) ? v : 0.0;
+  }
+  switch (f.bits) {
+    case 8:
+      return (p[0] - 128) / 128.0;  // 8-bit WAV data is unsigned
+    case 16:
+      return static_cast<std::int16_t>(Le16(p)) / 32768.0;
+    case 24: {
+      const std::uint32_t u = (p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24);
+      return static_cast<std::int32_t>(u) / 2147483648.0;
+    }
+    default:
+      return static_cast<std::int32_t>(Le32(p)) / 2147483648.0;
+  }
+}
+
+std::int16_t ToPcm16(double v) {
+  // Scaled by 32768 so that 16-bit sources come through unchanged.
+  return static_cast<std::int16_t>(std::clamp(std::round(v * 32768.0), -32768.0, 32767.0));
+}
+
+bool Fail(std::string* error, const char* what, const char* name) {
+  if (error) *error = std::string(what) + name;
+  return false;
+}
+
+}  // namespace
+
+bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std::vector<std::int16_t>* samples,
+               std::string* error) {
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    return Fail(error, "Not a WAVE file: ", name);
+
+  Format f;
+  bool have_format = false;
+  const std::uint8_t* sound = nullptr;
+  std::size_t sound_bytes = 0;
+  std::size_t at = 12;
+  while (at + 8 <= size && !sound) {
+    const std::uint8_t* chunk = data + at;
+    const std::size_t length = Le32(chunk + 4);
+    const std::size_t present = std::min(length, size - at - 8);
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (present < 16) return Fail(error, "Damaged format chunk in ", name);
+      f.tag = static_cast<int>(Le16(chunk + 8));
+      f.channels = static_cast<int>(Le16(chunk + 10));
+      f.rate = static_cast<int>(Le32(chunk + 12) & 0x7fffffff);
+      f.block = static_cast<int>(Le16(chunk + 20));
+      f.bits = static_cast<int>(Le16(chunk + 22));
+      if (f.tag == kExtensible) {
+        if (present < 40) return Fail(error, "Damaged format chunk in ", name);
+        f.tag = static_cast<int>(Le16(chunk + 32));  // the first two bytes of the sub-format's GUID
+      }
+      have_format = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!have_format) return Fail(error, "No format chunk before the sound data in ", name);
+      sound = chunk + 8;
+      sound_bytes = present;  // a file cut short keeps the frames it still has
+    }
+    at += 8 + length + (length & 1);
+  }
+  if (!have_format) return Fail(error, "No format chunk in ", name);
+
+  const bool pcm = f.tag == kPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
+  const bool floating = f.tag == kFloat && (f.bits == 32 || f.bits == 64);
+  if (!pcm && !floating) return Fail(error, "Unsupported WAVE encoding in ", name);
+  if (f.channels < 1 || f.rate < 1000 || f.rate > 768000 || f.block < f.channels * f.bits / 8)
+    return Fail(error, "Damaged format chunk in ", name);
+  if (!sound) return Fail(error, "No sound data in ", name);
+  const std::size_t frames = sound_bytes / static_cast<std::size_t>(f.block);
+  if (frames == 0) return Fail(error, "No sound data in ", name);
+
+  // Mixed down to one channel first, as doubles.
+  const int bytes_per_sample = f.bits / 8;
+  std::vector<double> mono(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const std::uint8_t* frame = sound + i * static_cast<std::size_t>(f.block);
+    double sum = 0;
+    for (int c = 0; c < f.channels; ++c) sum += SampleAt(frame + c * bytes_per_sample, f);
+    mono[i] = sum / f.channels;
+  }
+
+  // Then to 44.1 kHz by linear interpolation: enough for a beeper's tones.
+  samples->clear();
+  if (f.rate == kClipRate) {
+    samples->reserve(frames);
+    for (double v : mono) samples->push_back(ToPcm16(v));
+  } else {
+    const std::size_t out = std::max<std::size_t>(
+        1, static_cast<std::size_t>(static_cast<double>(frames) * kClipRate / f.rate));
+    samples->reserve(out);
+    const double step = static_cast<double>(f.rate) / kClipRate;
+    for (std::size_t i = 0; i < out; ++i) {
+      const double pos = static_cast<double>(i) * step;
+      const std::size_t k = std::min(static_cast<std::size_t>(pos), frames - 1);
+      const double frac = pos - static_cast<double>(k);
+      const double next = k + 1 < frames ? mono[k + 1] : mono[k];
+      samples->push_back(ToPcm16(mono[k] + (next - mono[k]) * frac));
+    }
+  }
+  if (error) error->clear();
+  return true;
+}
+
+bool DecodeWavFile(const char* path, std::vector<std::int16_t>* samples, std::string* error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+  if (!file) return Fail(error, "Couldn't open ", path);
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[16384];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    bytes.insert(bytes.end(), buffer, buffer + got);
+    if (static_cast<long>(bytes.size()) > kMaxFileBytes) return Fail(error, "Too large for a sound clip: ", path);
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(file.get())) return Fail(error, "Couldn't read ", path);
+  return DecodeWav(bytes.data(), bytes.size(), path, samples, error);
+}
+
+}  // namespace chompo

@@ -1,0 +1,162 @@
+// Reading WAV clips into the output format: encodings, mix-down, resampling, damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "wavclip.h"
+
+namespace chompo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put(Bytes& b, std::uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Put(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + std::strlen(tag)); }
+
+Bytes Chunk(const char* id, const Bytes& body) {
+  Bytes b;
+  Put(b, id);
+  Put(b, body.size(), 4);
+  b.insert(b.end(), body.begin(), body.end());
+  if (body.size() & 1) b.push_back(0);
+  return b;
+}
+
+Bytes Fmt(int tag, int channels, int rate, int bits, int sub_format = 0) {
+  Bytes f;
+  const int block = channels * bits / 8;
+  Put(f, tag, 2);
+  Put(f, channels, 2);
+  Put(f, rate, 4);
+  Put(f, rate * block, 4);
+  Put(f, block, 2);
+  Put(f, bits, 2);
+  if (tag == 0xFFFE) {
+    Put(f, 22, 2);
+    Put(f, bits, 2);
+    Put(f, 0, 4);
+    Put(f, sub_format, 2);
+    // The rest of the sub-format GUID, fixed for every WAVE sub-format.
+    f.insert(f.end(), {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+  }
+  return Chunk("fmt ", f);
+}
+
+Bytes Riff(std::initializer_list<Bytes> chunks) {
+  Bytes body;
+  Put(body, "WAVE");
+  for (const Bytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
+  return Chunk("RIFF", body);
+}
+
+Bytes Samples(std::initializer_list<std::int64_t> values, int bytes_each) {
+  Bytes b;
+  for (std::int64_t v : values) Put(b, static_cast<std::uint64_t>(v), bytes_each);
+  return b;
+}
+
+Bytes Floats(std::initializer_list<double> values, bool wide) {
+  Bytes b;
+  for (double v : values) {
+    if (wide) {
+      std::uint64_t u;
+      std::memcpy(&u, &v, 8);
+      Put(b, u, 8);
+    } else {
+      const float f = static_cast<float>(v);
+      std::uint32_t u;
+      std::memcpy(&u, &f, 4);
+      Put(b, u, 4);
+    }
+  }
+  return b;
+}
+
+TEST(WavClip, EveryEncodingComesOutAsMono16BitAt44100) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::vector<std::int16_t> expected;
+  };
+  const Case cases[] = {
+      {"16-bit mono passes unchanged",
+       Riff({Fmt(1, 1, 44100, 16), Chunk("data", Samples({0, 1000, -32768, 32767}, 2))}),
+       {0, 1000, -32768, 32767}},
+      {"8-bit is unsigned around 128", Riff({Fmt(1, 1, 44100, 8), Chunk("data", Samples({128, 255, 0, 192}, 1))}),
+       {0, 32512, -32768, 16384}},
+      {"stereo is averaged", Riff({Fmt(1, 2, 44100, 16), Chunk("data", Samples({100, 300, -200, -400}, 2))}),
+       {200, -300}},
+      {"24-bit keeps the top 16 bits, rounded",
+       Riff({Fmt(1, 1, 44100, 24), Chunk("data", Samples({0x123456, 0x1234C0, 0xFFFFFF}, 3))}),
+       {0x1234, 0x1235, 0}},
+      {"32-bit integer", Riff({Fmt(1, 1, 44100, 32), Chunk("data", Samples({0x7FFFFFFF, -0x40000000LL}, 4))}),
+       {32767, -16384}},
+      {"32-bit float, clipped, not-a-number silent",
+       Riff({Fmt(3, 1, 44100, 32), Chunk("data", Floats({0.5, 2.0, nan}, false))}), {16384, 32767, 0}},
+      {"64-bit float", Riff({Fmt(3, 1, 44100, 64), Chunk("data", Floats({-0.25}, true))}), {-8192}},
+      {"extensible with a PCM sub-format",
+       Riff({Fmt(0xFFFE, 1, 44100, 16, 1), Chunk("data", Samples({7, -7}, 2))}), {7, -7}},
+      {"22,050 Hz is interpolated to twice the frames",
+       Riff({Fmt(1, 1, 22050, 16), Chunk("data", Samples({0, 1000, 2000}, 2))}),
+       {0, 500, 1000, 1500, 2000, 2000}},
+      {"unknown chunks of odd length are skipped",
+       Riff({Chunk("LIST", Bytes{1, 2, 3}), Fmt(1, 1, 44100, 16), Chunk("data", Samples({5}, 2))}), {5}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> out;
+    std::string error = "unset";
+    EXPECT_TRUE(DecodeWav(c.file.data(), c.file.size(), "X.WAV", &out, &error)) << c.what << ": " << error;
+    EXPECT_EQ(out, c.expected) << c.what;
+    EXPECT_EQ(error, "") << c.what;
+  }
+}
+
+TEST(WavClip, AFileCutShortKeepsItsWholeFrames) {
+  Bytes file = Riff({Fmt(1, 2, 44100, 16), Chunk("data", Samples({10, 10, 20, 20, 30, 30}, 2))});
+  file.resize(file.size() - 3);  // the last frame loses three of its four bytes
+  std::vector<std::int16_t> out;
+  ASSERT_TRUE(DecodeWav(file.data(), file.size(), "X.WAV", &out, nullptr));
+  EXPECT_EQ(out, (std::vector<std::int16_t>{10, 20}));
+}
+
+TEST(WavClip, DamagedOrForeignFilesAreRefusedWithAReason) {
+  struct Case {
+    Bytes file;
+    const char* error;
+  };
+  const Bytes data = Chunk("data", Samples({1, 2}, 2));
+  const Case cases[] = {
+      {Bytes{}, "Not a WAVE file: X.WAV"},
+      {Chunk("RIFX", Bytes{'W', 'A', 'V', 'E'}), "Not a WAVE file: X.WAV"},
+      {Riff({Chunk("LIST", Bytes{})}), "No format chunk in X.WAV"},
+      {Riff({data, Fmt(1, 1, 44100, 16)}), "No format chunk before the sound data in X.WAV"},
+      {Riff({Chunk("fmt ", Bytes(10, 0)), data}), "Damaged format chunk in X.WAV"},
+      {Riff({Fmt(2, 1, 44100, 4), data}), "Unsupported WAVE encoding in X.WAV"},  // ADPCM
+      {Riff({Fmt(1, 1, 44100, 12), data}), "Unsupported WAVE encoding in X.WAV"},
+      {Riff({Fmt(1, 0, 44100, 16), data}), "Damaged format chunk in X.WAV"},
+      {Riff({Fmt(1, 1, 0, 16), data}), "Damaged format chunk in X.WAV"},
+      {Riff({Fmt(1, 1, 44100, 16)}), "No sound data in X.WAV"},
+      {Riff({Fmt(1, 1, 44100, 16), Chunk("data", Bytes{1})}), "No sound data in X.WAV"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> out;
+    std::string error;
+    EXPECT_FALSE(DecodeWav(c.file.data(), c.file.size(), "X.WAV", &out, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  std::vector<std::int16_t> out;
+  EXPECT_FALSE(DecodeWavFile("NO/SUCH/FOLDER/X.WAV", &out, &error));
+  EXPECT_EQ(error, "Couldn't open NO/SUCH/FOLDER/X.WAV");
+}
+
+}  // namespace
+}  // namespace chompo
