@@ -137,7 +137,11 @@ void DeviceWindow::LoadOutline() {
   for (const OutlineBand& band : bands) {
     outline_ += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
   }
-  setMask(outline_);
+  // Only the window is shaped, so the window system cuts it to the outline and keeps clicks outside it away.
+  // A widget mask would also clip every paint to the outline's 186 bands, which sends large paints down Qt's
+  // span-by-span path and its worker threads: slower, and late timers while it runs.
+  create();
+  windowHandle()->setMask(outline_);
 }
 
 void DeviceWindow::SetSplash(SplashWindow* splash) {
@@ -223,7 +227,12 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
   LoadPictures();
   QPainter painter(this);
   const QRegion& region = event->region();
-  painter.fillRect(event->rect(), Qt::white);
+  // Under the opaque photograph a fill would only cost time.
+  const Element& bottom = face_.At(0);
+  if (!pictures_loaded_ || !bottom.Draws() || !ToQRect(bottom.Bounds()).contains(event->rect()) ||
+      pictures_[bottom.Picture()].hasAlphaChannel()) {
+    painter.fillRect(event->rect(), Qt::white);
+  }
   for (int i = 0; i < face_.Count(); ++i) {
     const Element& element = face_.At(i);
     if (!element.Draws()) continue;

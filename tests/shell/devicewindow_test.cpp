@@ -1,4 +1,5 @@
 // The device window on the virtual-time device: what it paints, where the mouse goes, the buttons and arrows.
+#include <QWindow>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -357,7 +358,8 @@ TEST_F(DeviceWindowTest, OutlineIsTheDevicesBodyOnly) {
   EXPECT_FALSE(outline.contains(QPoint(10, 10)));
   EXPECT_TRUE(outline.contains(QPoint(7, 169)));
   EXPECT_FALSE(outline.contains(QPoint(6, 169)));
-  EXPECT_EQ(window.mask(), outline);
+  ASSERT_NE(window.windowHandle(), nullptr);
+  EXPECT_EQ(window.windowHandle()->mask(), outline);
 }
 
 }  // namespace
