@@ -115,32 +115,32 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
   const std::size_t frames = sound_bytes / static_cast<std::size_t>(f.block);
   if (frames == 0) return Fail(error, "No sound data in ", name);
 
-  // Mixed down to one channel first, as doubles.
+  // Mixed down to one channel as each frame is read: no intermediate copy of a clip of several seconds.
   const int bytes_per_sample = f.bits / 8;
-  std::vector<double> mono(frames);
-  for (std::size_t i = 0; i < frames; ++i) {
+  auto mono = [&](std::size_t i) {
     const std::uint8_t* frame = sound + i * static_cast<std::size_t>(f.block);
     double sum = 0;
     for (int c = 0; c < f.channels; ++c) sum += SampleAt(frame + c * bytes_per_sample, f);
-    mono[i] = sum / f.channels;
-  }
+    return sum / f.channels;
+  };
 
-  // Then to 44.1 kHz by linear interpolation: enough for a beeper's tones.
+  // Other rates reach 44.1 kHz by linear interpolation: enough for a beeper's tones.
   samples->clear();
   if (f.rate == kClipRate) {
     samples->reserve(frames);
-    for (double v : mono) samples->push_back(ToPcm16(v));
+    for (std::size_t i = 0; i < frames; ++i) samples->push_back(ToPcm16(mono(i)));
   } else {
-    const std::size_t out = std::max<std::size_t>(
-        1, static_cast<std::size_t>(static_cast<double>(frames) * kClipRate / f.rate));
+    const std::size_t out =
+        std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(frames) * kClipRate / f.rate));
     samples->reserve(out);
     const double step = static_cast<double>(f.rate) / kClipRate;
     for (std::size_t i = 0; i < out; ++i) {
       const double pos = static_cast<double>(i) * step;
       const std::size_t k = std::min(static_cast<std::size_t>(pos), frames - 1);
       const double frac = pos - static_cast<double>(k);
-      const double next = k + 1 < frames ? mono[k + 1] : mono[k];
-      samples->push_back(ToPcm16(mono[k] + (next - mono[k]) * frac));
+      const double here = mono(k);
+      const double next = k + 1 < frames ? mono(k + 1) : here;
+      samples->push_back(ToPcm16(here + (next - here) * frac));
     }
   }
   if (error) error->clear();
@@ -150,15 +150,15 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
 bool DecodeWavFile(const char* path, std::vector<std::int16_t>* samples, std::string* error) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
   if (!file) return Fail(error, "Couldn't open ", path);
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[16384];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.insert(bytes.end(), buffer, buffer + got);
-    if (static_cast<long>(bytes.size()) > kMaxFileBytes) return Fail(error, "Too large for a sound clip: ", path);
-    if (got < sizeof buffer) break;
+  // One read of the whole file, sized beforehand.
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return Fail(error, "Couldn't read ", path);
+  const long size = std::ftell(file.get());
+  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return Fail(error, "Couldn't read ", path);
+  if (size > kMaxFileBytes) return Fail(error, "Too large for a sound clip: ", path);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    return Fail(error, "Couldn't read ", path);
   }
-  if (std::ferror(file.get())) return Fail(error, "Couldn't read ", path);
   return DecodeWav(bytes.data(), bytes.size(), path, samples, error);
 }
 
