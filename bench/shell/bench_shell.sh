@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the shell benchmarks under a private Xvfb and prints one line per figure.
-# Usage: bench_shell.sh RUN_DIR SHELL_PROBE MINIMAL_WINDOW
+# Usage: bench_shell.sh RUN_DIR SHELL_PROBE MINIMAL_WINDOW TIMER_FLOOR
 set -eu
 run_dir=$(realpath "$1")
 probe=$(realpath "$2")
 minimal=$(realpath "$3")
+floor=$(realpath "$4")
 work=$(mktemp -d)
 
 for d in $(seq 200 259); do [ -e /tmp/.X$d-lock ] || [ -e /tmp/.X11-unix/X$d ] || { disp=:$d; break; }; done
@@ -32,13 +33,18 @@ m_us=$(median <"$work/minimal.us"); c_us=$(median <"$work/chompo.us")
 m_kb=$(median <"$work/minimal.kb"); c_kb=$(median <"$work/chompo.kb")
 awk -v c="$c_us" -v m="$m_us" 'BEGIN { printf "startup ratio: %.2f\n", c / m }'
 echo "  (median to first paint: program $((c_us / 1000)) ms, bare window $((m_us / 1000)) ms)" >&2
+awk -v c="$c_kb" -v m="$m_kb" 'BEGIN { printf "peak memory ratio: %.2f\n", c / m }'
+echo "  (median peak resident to the first paint: program $((c_kb / 1024)) MB, bare window $((m_kb / 1024)) MB)" >&2
 
-# Peak memory over a run: the bare window open for 5 s, the program through Play, sound, idle and a game.
+# Peak memory over a whole run as well: the bare window open for 5 s, the program through Play, sound, idle and
+# a game (the audio library and the decoded pictures come after the first paint).
 /usr/bin/time -f %M -o "$work/bare.kb" "$minimal" 5000 >/dev/null
 /usr/bin/time -f %M -o "$work/run.kb" "$probe" running >"$work/running.txt"
 bare_kb=$(cat "$work/bare.kb"); run_kb=$(cat "$work/run.kb")
-awk -v c="$run_kb" -v m="$bare_kb" 'BEGIN { printf "peak memory ratio: %.2f\n", c / m }'
-echo "  (peak resident over the run: program $((run_kb / 1024)) MB, bare window $((bare_kb / 1024)) MB;" \
-  "at the first paint: program $((c_kb / 1024)) MB, bare window $((m_kb / 1024)) MB)" >&2
+awk -v c="$run_kb" -v m="$bare_kb" 'BEGIN { printf "peak memory ratio over a run: %.2f\n", c / m }'
+echo "  (peak resident over the run: program $((run_kb / 1024)) MB, bare window $((bare_kb / 1024)) MB)" >&2
 # The running program's own figures: timers while repainting, key to paint, idle, sound.
 cat "$work/running.txt"
+# What this machine allows: the same timer figure for a bare window doing nothing but repaint.
+read -r floor_p99 floor_n < <("$floor" 60)
+echo "  (bare window, same timers and repaints for 60 s: timer p99 deviation $floor_p99 ms over $floor_n intervals)" >&2

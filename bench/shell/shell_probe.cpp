@@ -2,7 +2,7 @@
 //
 //   shell_probe startup   prints the wall-clock time (ns since the epoch) at the end of the splash's first paint
 //                         and exits: the driver compares it with the time it started the process.
-//   shell_probe running   runs the program for about a minute and prints the figures measured in it.
+//   shell_probe running   runs the program for about three minutes and prints the figures measured in it.
 // Run from the run folder (it needs SOUND/), under an X server.
 #include <QApplication>
 #include <QKeyEvent>
@@ -130,7 +130,8 @@ std::vector<double> Deviations(const char* name) {
 
 class PaintWatch final : public QObject {
  public:
-  explicit PaintWatch(QWidget* widget, std::function<void(const QRegion&)> after)
+  // after: the region painted and how long the paint took, in ms.
+  explicit PaintWatch(QWidget* widget, std::function<void(const QRegion&, double)> after)
       : widget_(widget), after_(std::move(after)) {
     widget->installEventFilter(this);
   }
@@ -140,15 +141,16 @@ class PaintWatch final : public QObject {
     if (object != widget_ || event->type() != QEvent::Paint || inside_) return false;
     inside_ = true;
     const QRegion region = static_cast<QPaintEvent*>(event)->region();
+    const std::int64_t start = Now();
     static_cast<QObject*>(widget_)->event(event);  // the widget's own paint, here, so its end can be stamped
     inside_ = false;
-    after_(region);
+    after_(region, (Now() - start) / 1e6);
     return true;
   }
 
  private:
   QWidget* widget_;
-  std::function<void(const QRegion&)> after_;
+  std::function<void(const QRegion&, double)> after_;
   bool inside_ = false;
 };
 
@@ -168,7 +170,7 @@ double CpuSeconds() {
 int Startup() {
   Program program;
   if (!program.Start()) return 1;
-  PaintWatch watch(&program.Splash(), [](const QRegion&) {
+  PaintWatch watch(&program.Splash(), [](const QRegion&, double) {
     std::printf("%lld\n", static_cast<long long>(WallNow()));
     std::fflush(stdout);
     QCoreApplication::exit(0);
@@ -200,6 +202,13 @@ int Running() {
   RunFor(10000);
   const double idle = 100.0 * (CpuSeconds() - cpu0) / ((Now() - t0) / 1e9);
 
+  // After the idle spell the output has closed: the next Play opens it again, and counts like any other.
+  const bool closed = !program.Sound().OutputOpen();
+  Form1.MPlayer_Point->Play();
+  RunFor(400);
+  const double reopened = program.Sound().LastPlayToOutputMicros() / 1000.0;
+  sound.push_back(reopened);
+
   // A game, with the window repainted all over 60 times a second and the man walked along the bottom row.
   QTimer repaint;
   QObject::connect(&repaint, &QTimer::timeout, &program.Device(), [&] { program.Device().update(); });
@@ -209,7 +218,10 @@ int Running() {
   std::vector<double> input;
   std::int64_t key_at = -1;
   QRect man_rect;
-  PaintWatch watch(&program.Device(), [&](const QRegion& region) {
+  std::vector<double> paints;
+  paints.reserve(8192);
+  PaintWatch watch(&program.Device(), [&](const QRegion& region, double ms) {
+    paints.push_back(ms);
     if (key_at >= 0 && region.intersects(man_rect)) {
       input.push_back((Now() - key_at) / 1e6);
       key_at = -1;
@@ -219,7 +231,7 @@ int Running() {
   Puls_AmaClick();
   RunFor(7600);
   int direction = Qt::Key_Left;
-  for (int i = 0; i < 45; ++i) {
+  for (int i = 0; i < 300; ++i) {
     if (!G.InGioco) {
       Puls_AmaClick();
       RunFor(7600);
@@ -239,7 +251,7 @@ int Running() {
     RunFor(60);
     QKeyEvent release(QEvent::KeyRelease, direction, Qt::NoModifier);
     QApplication::sendEvent(&program.Device(), &release);
-    RunFor(640);
+    RunFor(440);
   }
   repaint.stop();
 
@@ -251,8 +263,18 @@ int Running() {
   std::printf("input to paint p99: %.2f ms\n", Percentile99(input));
   std::printf("idle cpu: %.2f %%\n", idle);
   std::printf("play to output: %.2f ms\n", Percentile99(sound));
+  std::fprintf(stderr, "  (play to output with the output %s before: %.2f ms)\n", closed ? "closed" : "still open",
+               reopened);
   std::fprintf(stderr, "  (samples: ghost step %zu, power beat %zu, key to paint %zu, sound %zu)\n",
                timer.size() - beat.size(), beat.size(), input.size(), sound.size());
+  std::vector<double> sorted_paints = paints;
+  std::sort(sorted_paints.begin(), sorted_paints.end());
+  std::fprintf(stderr, "  (device paints: %zu, median %.2f ms, p99 %.2f ms)\n", paints.size(),
+               sorted_paints.empty() ? NAN : sorted_paints[sorted_paints.size() / 2], Percentile99(paints));
+  std::sort(timer.begin(), timer.end(), std::greater<>());
+  std::fprintf(stderr, "  (largest timer deviations:");
+  for (size_t i = 0; i < std::min<size_t>(5, timer.size()); ++i) std::fprintf(stderr, " %.2f", timer[i]);
+  std::fprintf(stderr, " ms)\n");
   std::fflush(stdout);
   return 0;
 }
