@@ -97,6 +97,10 @@ start beside "$work/nothing"
 if [ -n "$splash" ]; then
   xprop -id "$splash" _NET_WM_ICON | grep -q 'CARDINAL' && pass "the window carries the icon" \
     || fail "no window icon"
+  # X11 task bars find the entry of a window by its class.
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  xprop -id "$splash" WM_CLASS | grep -qF "\"$wm_class\"" && pass "the window's class is the entry's" \
+    || fail "WM_CLASS $(xprop -id "$splash" WM_CLASS) does not match StartupWMClass '$wm_class'"
 fi
 stop
 
