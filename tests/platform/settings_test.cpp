@@ -152,6 +152,7 @@ TEST_F(StoreFixture, ARefusedWriteIsSaidOnceAndKeepsTheScoreAndTheFile) {
     const char* name;
     void (*block)(const QString& dir, QString* path);
     const char* reason;
+    bool permissions = false;  // root writes through file modes: such a row only runs for other users
   };
   const Case cases[] = {
       {"a file where the folder should be",
@@ -168,9 +169,28 @@ TEST_F(StoreFixture, ARefusedWriteIsSaidOnceAndKeepsTheScoreAndTheFile) {
          ASSERT_TRUE(QDir().mkpath(*path + QStringLiteral("/inside")));
        },
        "a folder is in the way"},
+      {"a read-only file",
+       [](const QString& dir, QString* path) {
+         *path = dir + QStringLiteral("/Tarvex/Chompo.conf");
+         QDir().mkpath(dir + QStringLiteral("/Tarvex"));
+         QFile f(*path);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("[General]\nHiScoreA=5\n");
+         f.close();
+         ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+       },
+       "read-only", true},
+      {"a read-only folder",
+       [](const QString& dir, QString* path) {
+         *path = dir + QStringLiteral("/Tarvex/Chompo.conf");
+         QDir().mkpath(dir + QStringLiteral("/Tarvex"));
+         ASSERT_TRUE(QFile::setPermissions(dir + QStringLiteral("/Tarvex"), QFile::ReadOwner | QFile::ExeOwner));
+       },
+       "Permission denied", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.permissions && geteuid() == 0) continue;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString path;
@@ -191,7 +211,14 @@ TEST_F(StoreFixture, ARefusedWriteIsSaidOnceAndKeepsTheScoreAndTheFile) {
       ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
       EXPECT_EQ(blocker.readAll(), QByteArray("keep me"));
     }
-    EXPECT_TRUE(QFileInfo(path).isDir() || !QFileInfo::exists(path));
+    if (c.permissions) {
+      QFile kept(path);
+      EXPECT_EQ(kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray(),
+                QFileInfo::exists(path) ? QByteArray("[General]\nHiScoreA=5\n") : QByteArray());
+      QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+      EXPECT_TRUE(QFileInfo(path).isDir() || !QFileInfo::exists(path));
+    }
   }
 }
 
