@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   // The desktop entry's name: task bars group the windows under its icon and name.
-  QGuiApplication::setDesktopFileName(QStringLiteral("invalid.tarvex.Chompo"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(CHOMPO_APP_ID));
   QIcon icon;
   for (const char* size : {"48", "128", "256"}) icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("invalid.tarvex.Chompo"), icon));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CHOMPO_APP_ID), icon));
   chompo::Program program;
   if (!program.Start()) return 1;
   return QApplication::exec();

@@ -31,4 +31,5 @@ set_target_properties(chompo PROPERTIES
   WIN32_EXECUTABLE ON
   MACOSX_BUNDLE ON)
 target_link_libraries(chompo PRIVATE chompo_shell chompo_commandline)
+target_compile_definitions(chompo PRIVATE CHOMPO_APP_ID="${CHOMPO_APP_ID}")
 add_dependencies(chompo chompo_run_folder)
