@@ -58,14 +58,27 @@ program=$root/bin/${exec_line%% *}
 
 mkdir -p "$work/home" "$work/nothing" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
-# The server picks a free display and tells it on fd 3: no clash with anyone else's servers.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { fail "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
+# A display number well away from the ones people type by hand; another server may take it first, so the next
+# free one is tried until a server of ours answers. -noreset: a server resets when its last client leaves, and
+# a program connecting during that reset fails.
+for d in $(seq 400 499); do
+  [ -e /tmp/.X$d-lock ] || [ -e /tmp/.X11-unix/X$d ] && continue
+  Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 300); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    xdpyinfo -display ":$d" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb" 2>/dev/null && xdpyinfo -display ":$d" >/dev/null 2>&1; then
+    export DISPLAY=:$d
+    break
+  fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+done
+[ -n "$xvfb" ] || { fail "no Xvfb came up"; cat "$work/xvfb.log"; exit 1; }
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/nothing
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
