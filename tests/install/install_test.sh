@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a private folder, checks what a desktop needs of it, then starts the installed
 # program from an unrelated folder under its own Xvfb, the way a menu would.
-# Usage: install_test.sh BUILD_DIR
+# Usage: install_test.sh BUILD_DIR [CMAKE]
 set -u
 build=$(realpath "$1")
+cmake=${2:-cmake}
 id=invalid.tarvex.Chompo
 work=$(mktemp -d)
 failures=0
@@ -21,7 +22,7 @@ pass() { echo "ok: $*"; }
 
 # --- The install, into a staging folder as a package build does it.
 stage=$work/stage
-if ! DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+if ! DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
   fail "cmake --install failed"; cat "$work/install.log"; exit 1
 fi
 root=$stage/usr
