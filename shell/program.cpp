@@ -1,6 +1,9 @@
 // The program's start-up: the backends, the device window with the game on it, the splash and About windows.
 #include "program.h"
 
+#include <QFile>
+
+#include "datafolders.h"
 #include "game.h"
 
 namespace chompo {
@@ -14,6 +17,10 @@ bool Program::Start() {
   // The device window first: its layout and outline, then the game on its face.
   device_ = std::make_unique<DeviceWindow>(face_);
   host_.SetDialogParent(device_.get());
+  // The clips come from the working folder first, then from wherever the program is installed.
+  sound_.SetPathResolver([folders = DataFolders()](const std::string& name) {
+    return QFile::encodeName(FindDataFile(folders, QFile::decodeName(name.c_str()))).toStdString();
+  });
   Assemble_Device(face_, *timers_, sound_, host_, store_);
   FormCreate();
   if (host_.TerminateRequested()) return false;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "aboutwindow.h"
+#include "datafolders.h"
 #include "devicewindow.h"
 #include "widgetstyle.h"
 
@@ -52,8 +53,9 @@ class LinkLabel final : public QLabel {
 };
 
 void OpenLocalFile(const char* name) {
-  // Beside the program's working folder, as the user started it.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(QString::fromLatin1(name))));
+  // The working folder first, as the user started it, then wherever the program is installed.
+  const QString path = FindDataFile(DataFolders(), QString::fromLatin1(name));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(path)));
 }
 
 }  // namespace

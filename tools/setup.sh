@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libsdl2-dev libgtest-dev libgl-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick sox
+  desktop-file-utils appstream  # the install test validates the desktop entry and the metainfo
+  dpkg-dev  # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -147,8 +147,10 @@ wait "$app" 2>/dev/null
 app=""
 
 # --- Without the sound folder: the error box, and after OK the program ends before anything else shows.
-mkdir -p "$work/empty"
-(cd "$work/empty" && exec "$run_dir/chompo") >"$work/nosound.log" 2>&1 &
+# The program looks beside itself and in the data folders too: a lone copy of it, with no data folders.
+mkdir -p "$work/empty/bin" "$work/nodata"
+cp "$run_dir/chompo" "$work/empty/bin/"
+(cd "$work/empty" && XDG_DATA_HOME=$work/nodata XDG_DATA_DIRS=$work/nodata exec ./bin/chompo) >"$work/nosound.log" 2>&1 &
 app=$!
 for _ in $(seq 50); do [ "$(geometry Error)" != none ] && break; sleep 0.1; done
 [ "$(geometry Error)" != none ] && pass "missing sound folder: error box shown" || fail "no error box without SOUND/"
