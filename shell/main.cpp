@@ -4,6 +4,7 @@
 #include "program.h"
 
 int main(int argc, char** argv) {
+  chompo::PreferXWayland();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   chompo::Program program;

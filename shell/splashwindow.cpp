@@ -16,6 +16,12 @@
 #include <QUrl>
 #include <functional>
 #include <utility>
+#if CHOMPO_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 #include "aboutwindow.h"
 #include "devicewindow.h"
@@ -54,6 +60,29 @@ class LinkLabel final : public QLabel {
 void OpenLocalFile(const char* name) {
   // Beside the program's working folder, as the user started it.
   QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(QString::fromLatin1(name))));
+}
+
+// Qt asks X11 window managers for a title bar without buttons through the decorations alone, while they draw
+// a button for each function a window allows: allow only moving, so the title bar keeps the caption alone.
+void AllowOnlyMoving(QWidget* window) {
+#if CHOMPO_HAVE_XCB
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  static constexpr char kName[] = "_MOTIF_WM_HINTS";
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+  if (!reply) return;
+  enum : uint32_t { kFunctions = 1, kDecorations = 2, kMove = 4, kBorder = 2, kTitle = 8 };
+  const uint32_t hints[5] = {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), reply->atom,
+                      reply->atom, 32, 5, hints);
+  xcb_flush(connection);
+  free(reply);
+#else
+  (void)window;
+#endif
 }
 
 }  // namespace
@@ -134,6 +163,8 @@ void SplashWindow::ShowCentred() {
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
+  create();  // Qt writes its own hints when it creates the window: ours go over them
+  AllowOnlyMoving(this);
   show();
   raise();
   activateWindow();

@@ -8,6 +8,14 @@ if(TARGET chompo_platform_real AND TARGET chompo_assets AND TARGET chompo_outlin
   target_include_directories(chompo_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(chompo_shell
     PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets)
+  # The splash tells X11 window managers itself which functions its title bar offers.
+  find_package(X11)
+  if(TARGET X11::xcb)
+    # A static library hands its links on to every program that uses it, in other folders too.
+    set_target_properties(X11::xcb PROPERTIES IMPORTED_GLOBAL TRUE)
+    target_link_libraries(chompo_shell PRIVATE X11::xcb)
+    target_compile_definitions(chompo_shell PRIVATE CHOMPO_HAVE_XCB=1)
+  endif()
 
   qt_add_executable(chompo ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
   set_target_properties(chompo PROPERTIES

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The real program on a real desktop started here, driven with xdotool and read back from screenshots:
+#   xfwm4     Xvfb with xfwm4 and its compositor, a window manager that pulls windows onto the screen
+#   wayland   native Wayland: weston on its X11 backend inside an Xvfb
+#   xwayland  weston's XWayland, the program on the X server weston gives it
+# Usage: desktop_e2e.sh MODE RUN_DIR GENERATED_DIR
+set -u
+mode=$1
+run_dir=$(realpath "$2")
+art=$(realpath "$3")
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_init
+
+desktop="srgb(48,96,160)"
+start_xvfb 1024x768
+screen=$DISPLAY
+app_env=()
+
+case $mode in
+  xfwm4)
+    dbus-run-session -- xfwm4 --compositor=on >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    wait_for 60 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+      { fail "xfwm4 did not start"; cat "$work/wm.log"; exit 1; }
+    app_env=(DISPLAY="$screen")
+    ;;
+  wayland | xwayland)
+    socket=wl-chompo-$$
+    printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff3060a0\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n' >"$work/weston.ini"
+    extra=()
+    [ "$mode" = xwayland ] && extra=(--xwayland)
+    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
+      --config="$work/weston.ini" "${extra[@]}" >"$work/weston.log" 2>&1 &
+    pids+=($!)
+    wait_for 60 test -S "$XDG_RUNTIME_DIR/$socket" || { fail "weston did not start"; cat "$work/weston.log"; exit 1; }
+    if [ "$mode" = wayland ]; then
+      app_env=(-u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket")
+    else
+      wait_for 60 grep -q 'xserver listening on display' "$work/weston.log" ||
+        { fail "weston started no X server"; cat "$work/weston.log"; exit 1; }
+      xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1)
+      app_env=(DISPLAY="$xdisplay" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="$socket")
+    fi
+    ;;
+  *)
+    echo "usage: $0 xfwm4|wayland|xwayland RUN_DIR GENERATED_DIR" >&2
+    exit 2
+    ;;
+esac
+
+# The desktop in one known colour; the pointer parked in a corner, where weston draws it into every shot.
+hsetroot -solid '#3060a0' >/dev/null 2>&1
+xdotool mousemove 1015 760
+sleep 1
+wait_for 60 eval 'shot desktop; [ "$(pixel desktop 512 384)" = "$desktop" ]' || fail "the desktop is not $desktop"
+
+# Where the splash is: from its window on an X server, from the screen on Wayland (borders alike on three sides).
+splash_client() {
+  local w h x y
+  if [ "$mode" = wayland ]; then
+    IFS='x+' read -r w h x y <<<"$(changed_box desktop start)"
+    echo "$((x + (w - 200) / 2)) $((y + h - (w - 200) / 2 - 322))"
+  else
+    DISPLAY=${app_env[0]#DISPLAY=} geometry 'About Chompo...'
+  fi
+}
+# The splash alone has changed the screen: a box no bigger than it with its frame, and its picture drawn.
+only_splash() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$(changed_box desktop start)"
+  [ -n "${w:-}" ] && [ "$w" -ge 200 ] && [ "$w" -le 260 ] && [ "$h" -ge 322 ] && [ "$h" -le 400 ] || return 1
+  read -r x y <<<"$(splash_client)"
+  [ -n "${y:-}" ] && [ "$(brightest start 87x136+$((x + 56))+$((y + 56)))" != 0 ]
+}
+# The device alone has changed the screen: its outline's box, 357 x 567 from 7,5 of the window.
+device_at=""
+only_device() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
+  [ "${w:-}x${h:-}" = 357x567 ] || return 1
+  device_at="$((x - 7)) $((y - 5))"
+  body_painted "$1" $((x - 7)) $((y - 5))
+}
+
+start_app chompo "${app_env[@]}"
+if wait_for 90 eval 'shot start; only_splash'; then
+  pass "only the splash before Play"
+else
+  fail "before Play the screen changed by '$(changed_box desktop start)', not the splash alone"
+fi
+# A window manager that pulls windows onto the screen does it at once; give it time all the same.
+sleep 1
+shot start
+check "still only the splash a second later" only_splash
+
+read -r sx sy <<<"$(splash_client)"
+xdotool mousemove $((sx + 99)) $((sy + 292)) click 1
+xdotool mousemove 1015 760
+if wait_for 60 eval 'shot play; only_device play'; then
+  pass "Play showed the device, painted, and took the splash away"
+else
+  fail "after Play the screen changed by '$(changed_box desktop play)'"
+fi
+read -r ox oy <<<"${device_at:-0 0}"
+if [ "$mode" != wayland ]; then
+  [ "$ox $oy" = "328 96" ] && pass "Play placed the device at 328 96" || fail "the device is at $ox $oy"
+fi
+check "the desktop just outside the outline on all four sides" desktop_around play "$ox" "$oy" "$desktop"
+
+# A left drag on the photograph moves the device by the pointer's offset.
+xdotool mousemove $((ox + 184)) $((oy + 330)) mousedown 1
+sleep 0.3
+xdotool mousemove $((ox + 199)) $((oy + 333))
+sleep 0.3
+xdotool mousemove $((ox + 214)) $((oy + 335))
+sleep 0.3
+xdotool mouseup 1
+xdotool mousemove 1015 760
+if wait_for 30 eval 'shot dragged; only_device dragged && [ "$device_at" = "$((ox + 30)) $((oy + 5))" ]'; then
+  pass "drag moved the device 30 right, 5 down"
+else
+  fail "after the drag the device is at '$device_at', expected $((ox + 30)) $((oy + 5))"
+fi
+read -r ox oy <<<"$device_at"
+
+# The right button on the photograph opens the menu beside the pointer; Esc closes it.
+xdotool mousemove $((ox + 184)) $((oy + 330)) click 3
+menu_open() { [ "$(differs menu 60x60+$((ox + 190))+$((oy + 336)) "$(part "$work/dragged.png" 60x60+$((ox + 190))+$((oy + 336)))")" != 0 ]; }
+check "right click opened the menu" wait_for 30 eval 'shot menu; menu_open'
+xdotool key Escape
+check "Esc closed the menu" wait_for 30 eval 'shot menu; ! menu_open'
+kill -0 "$app" 2>/dev/null || fail "Esc on the menu ended the program"
+
+# Esc on the device ends the program with status 0, and nothing on its output.
+xdotool mousemove $((ox + 184)) $((oy + 330))
+xdotool key Escape
+finish_app chompo 0 30
+e2e_summary
