@@ -149,11 +149,19 @@ void DeviceWindow::LoadOutline() {
   for (const OutlineBand& band : bands) {
     outline_ += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
   }
-  // Only the window is shaped, so the window system cuts it to the outline and keeps clicks outside it away.
-  // A widget mask would also clip every paint to the outline's 186 bands, which sends large paints down Qt's
-  // span-by-span path and its worker threads: slower, and late timers while it runs.
-  create();
-  windowHandle()->setMask(outline_);
+}
+
+void DeviceWindow::setVisible(bool visible) {
+  if (visible && !windowHandle()) {
+    // Created only now, where Play has put it: a window manager takes the place a window is created at as its
+    // wish, and some (weston's for XWayland) ignore moves of a window they have not mapped yet.
+    create();
+    // Only the window is shaped, so the window system cuts it to the outline and keeps clicks outside it away.
+    // A widget mask would also clip every paint to the outline's 186 bands, which sends large paints down Qt's
+    // span-by-span path and its worker threads: slower, and late timers while it runs.
+    windowHandle()->setMask(outline_);
+  }
+  QWidget::setVisible(visible);
 }
 
 void DeviceWindow::SetSplash(SplashWindow* splash) {

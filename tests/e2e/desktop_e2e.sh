@@ -12,7 +12,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_init
 
 desktop="srgb(48,96,160)"
-start_xvfb 1024x768
+# For weston, room beside its 1024 x 768 window, so the pointer can enter it: weston follows the pointer from an
+# entry. The program's screen is 1024 x 768 everywhere, where Play puts the device at 328 96.
+if [ "$mode" = xfwm4 ]; then start_xvfb 1024x768; else start_xvfb 1100x850; fi
 screen=$DISPLAY
 app_env=()
 
@@ -48,11 +50,13 @@ case $mode in
     ;;
 esac
 
-# The desktop in one known colour; the pointer parked in a corner, where weston draws it into every shot.
-hsetroot -solid '#3060a0' >/dev/null 2>&1
-xdotool mousemove 1015 760
+# The desktop in one known colour, the pointer parked in the corner of weston's output, where the screenshots
+# leave out the little of it weston draws.
+park() { xdotool mousemove 1060 820 sleep 0.2 mousemove 1022 766; }
+park
+set_desktop '#3060a0' 512 384 || fail "the desktop is not $desktop"
 sleep 1
-wait_for 60 eval 'shot desktop; [ "$(pixel desktop 512 384)" = "$desktop" ]' || fail "the desktop is not $desktop"
+shot desktop
 
 # Where the splash is: from its window on an X server, from the screen on Wayland (borders alike on three sides).
 splash_client() {
@@ -72,14 +76,22 @@ only_splash() {
   read -r x y <<<"$(splash_client)"
   [ -n "${y:-}" ] && [ "$(brightest start 87x136+$((x + 56))+$((y + 56)))" != 0 ]
 }
-# The device alone has changed the screen: its outline's box, 357 x 567 from 7,5 of the window.
+# The device is on the screen, painted, and the splash gone. On Wayland the device is found as the only change
+# to the screen (its outline's box, 357 x 567 from 7,5 of the window); on an X server it has a window to ask,
+# and a window manager may draw a shadow around it.
 device_at=""
 only_device() {
   local w h x y
-  IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
-  [ "${w:-}x${h:-}" = 357x567 ] || return 1
-  device_at="$((x - 7)) $((y - 5))"
-  body_painted "$1" $((x - 7)) $((y - 5))
+  if [ "$mode" = wayland ]; then
+    IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
+    [ "${w:-}x${h:-}" = 357x567 ] || return 1
+    device_at="$((x - 7)) $((y - 5))"
+  else
+    [ "$(DISPLAY=${app_env[0]#DISPLAY=} geometry 'About Chompo...')" = none ] || return 1
+    device_at=$(DISPLAY=${app_env[0]#DISPLAY=} geometry 'Chompo Simulator')
+    [ "$device_at" != none ] || return 1
+  fi
+  body_painted "$1" $device_at
 }
 
 start_app chompo "${app_env[@]}"
@@ -95,7 +107,7 @@ check "still only the splash a second later" only_splash
 
 read -r sx sy <<<"$(splash_client)"
 xdotool mousemove $((sx + 99)) $((sy + 292)) click 1
-xdotool mousemove 1015 760
+park
 if wait_for 60 eval 'shot play; only_device play'; then
   pass "Play showed the device, painted, and took the splash away"
 else
@@ -105,7 +117,10 @@ read -r ox oy <<<"${device_at:-0 0}"
 if [ "$mode" != wayland ]; then
   [ "$ox $oy" = "328 96" ] && pass "Play placed the device at 328 96" || fail "the device is at $ox $oy"
 fi
-check "the desktop just outside the outline on all four sides" desktop_around play "$ox" "$oy" "$desktop"
+# weston draws a drop shadow under every undecorated X window, its rectangle and not its shape.
+shadow=0
+[ "$mode" = xwayland ] && shadow=1
+check "the desktop just outside the outline on all four sides" desktop_around play "$ox" "$oy" "$desktop" $shadow
 
 # A left drag on the photograph moves the device by the pointer's offset.
 xdotool mousemove $((ox + 184)) $((oy + 330)) mousedown 1
@@ -115,7 +130,7 @@ sleep 0.3
 xdotool mousemove $((ox + 214)) $((oy + 335))
 sleep 0.3
 xdotool mouseup 1
-xdotool mousemove 1015 760
+park
 if wait_for 30 eval 'shot dragged; only_device dragged && [ "$device_at" = "$((ox + 30)) $((oy + 5))" ]'; then
   pass "drag moved the device 30 right, 5 down"
 else
@@ -125,6 +140,7 @@ read -r ox oy <<<"$device_at"
 
 # The right button on the photograph opens the menu beside the pointer; Esc closes it.
 xdotool mousemove $((ox + 184)) $((oy + 330)) click 3
+park
 menu_open() { [ "$(differs menu 60x60+$((ox + 190))+$((oy + 336)) "$(part "$work/dragged.png" 60x60+$((ox + 190))+$((oy + 336)))")" != 0 ]; }
 check "right click opened the menu" wait_for 30 eval 'shot menu; menu_open'
 xdotool key Escape

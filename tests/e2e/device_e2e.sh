@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_init
 start_xvfb 1024x768
 desktop="srgb(48,96,160)"
-hsetroot -solid '#3060a0' >/dev/null 2>&1
+set_desktop '#3060a0' 512 384 || fail "the desktop colour did not take"
 # A known best score, so the start screen has something to show.
 printf '[General]\nHiScoreA=1234\n' >"$XDG_CONFIG_HOME/Tarvex/Chompo.conf"
 
