@@ -3,6 +3,7 @@
 #   xfwm4     Xvfb with xfwm4 and its compositor, a window manager that pulls windows onto the screen
 #   wayland   native Wayland: weston on its X11 backend inside an Xvfb
 #   xwayland  weston's XWayland, the program on the X server weston gives it
+#   session   the same Wayland session with its X server, the program left to choose: it must take XWayland
 # Usage: desktop_e2e.sh MODE RUN_DIR GENERATED_DIR
 set -u
 mode=$1
@@ -26,11 +27,11 @@ case $mode in
       { fail "xfwm4 did not start"; cat "$work/wm.log"; exit 1; }
     app_env=(DISPLAY="$screen")
     ;;
-  wayland | xwayland)
+  wayland | xwayland | session)
     socket=wl-chompo-$$
     printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff3060a0\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n' >"$work/weston.ini"
     extra=()
-    [ "$mode" = xwayland ] && extra=(--xwayland)
+    [ "$mode" != wayland ] && extra=(--xwayland)
     weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
       --config="$work/weston.ini" "${extra[@]}" >"$work/weston.log" 2>&1 &
     pids+=($!)
@@ -41,11 +42,13 @@ case $mode in
       wait_for 60 grep -q 'xserver listening on display' "$work/weston.log" ||
         { fail "weston started no X server"; cat "$work/weston.log"; exit 1; }
       xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1)
-      app_env=(DISPLAY="$xdisplay" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="$socket")
+      app_env=(DISPLAY="$xdisplay" WAYLAND_DISPLAY="$socket")
+      [ "$mode" = xwayland ] && app_env+=(QT_QPA_PLATFORM=xcb)
+      [ "$mode" = session ] && app_env+=(XDG_SESSION_TYPE=wayland)
     fi
     ;;
   *)
-    echo "usage: $0 xfwm4|wayland|xwayland RUN_DIR GENERATED_DIR" >&2
+    echo "usage: $0 xfwm4|wayland|xwayland|session RUN_DIR GENERATED_DIR" >&2
     exit 2
     ;;
 esac
@@ -119,7 +122,7 @@ if [ "$mode" != wayland ]; then
 fi
 # weston draws a drop shadow under every undecorated X window, its rectangle and not its shape.
 shadow=0
-[ "$mode" = xwayland ] && shadow=1
+[ "$mode" = xwayland ] || [ "$mode" = session ] && shadow=1
 check "the desktop just outside the outline on all four sides" desktop_around play "$ox" "$oy" "$desktop" $shadow
 
 # A left drag on the photograph moves the device by the pointer's offset.
