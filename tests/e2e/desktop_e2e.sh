@@ -107,6 +107,26 @@ fi
 sleep 1
 shot start
 check "still only the splash a second later" only_splash
+# No buttons on the splash's title bar: on Wayland our own bar, the window and nothing around it (Qt's
+# decorations would add a frame with buttons); on xfwm4 no window-menu button. (xfwm4 always draws its shade
+# button, and weston's X11 window manager its close button, whatever a window asks for.)
+case $mode in
+  wayland)
+    [ "$(changed_box desktop start | cut -d+ -f1)" = 200x344 ] && pass "the splash has our own title bar alone" ||
+      fail "the splash on Wayland is $(changed_box desktop start), not 200x344"
+    ;;
+  xfwm4)
+    # Where xfwm4 puts the window-menu button, the title bar is plain: each row one colour.
+    plain_corner() {
+      local y
+      for y in $(seq $((sy - 20)) $((sy - 9))); do
+        [ "$(convert "$work/start.png" -crop 30x1+"$sx"+"$y" +repage -format %k info:)" = 1 ] || return 1
+      done
+    }
+    read -r sx sy <<<"$(splash_client)"
+    check "no window-menu button on the splash's title bar" plain_corner
+    ;;
+esac
 
 read -r sx sy <<<"$(splash_client)"
 xdotool mousemove $((sx + 99)) $((sy + 292)) click 1
