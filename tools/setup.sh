@@ -14,6 +14,7 @@ packages=(
   libxcb1-dev  # the splash's title-bar hints on X11
   qt6-wayland  # native Wayland, where there is no X server
   xfwm4 dbus hsetroot  # the end-to-end run under a compositing window manager
+  openbox  # ... and under one that keeps windows at the screen's edge
   weston xwayland  # the end-to-end runs on Wayland and XWayland
 )
 missing=()

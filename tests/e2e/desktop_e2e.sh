@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a real desktop started here, driven with xdotool and read back from screenshots:
 #   xfwm4     Xvfb with xfwm4 and its compositor, a window manager that pulls windows onto the screen
+#   openbox   Xvfb with openbox, which moves a window off the screen to its edge
 #   wayland   native Wayland: weston on its X11 backend inside an Xvfb
 #   xwayland  weston's XWayland, the program on the X server weston gives it
 #   session   the same Wayland session with its X server, the program left to choose: it must take XWayland
@@ -15,7 +16,7 @@ e2e_init
 desktop="srgb(48,96,160)"
 # For weston, room beside its 1024 x 768 window, so the pointer can enter it: weston follows the pointer from an
 # entry. The program's screen is 1024 x 768 everywhere, where Play puts the device at 328 96.
-if [ "$mode" = xfwm4 ]; then start_xvfb 1024x768; else start_xvfb 1100x850; fi
+case $mode in xfwm4 | openbox) start_xvfb 1024x768 ;; *) start_xvfb 1100x850 ;; esac
 screen=$DISPLAY
 app_env=()
 
@@ -25,6 +26,13 @@ case $mode in
     pids+=($!)
     wait_for 60 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
       { fail "xfwm4 did not start"; cat "$work/wm.log"; exit 1; }
+    app_env=(DISPLAY="$screen")
+    ;;
+  openbox)
+    openbox >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    wait_for 60 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+      { fail "openbox did not start"; cat "$work/wm.log"; exit 1; }
     app_env=(DISPLAY="$screen")
     ;;
   wayland | xwayland | session)
@@ -48,7 +56,7 @@ case $mode in
     fi
     ;;
   *)
-    echo "usage: $0 xfwm4|wayland|xwayland|session RUN_DIR GENERATED_DIR" >&2
+    echo "usage: $0 xfwm4|openbox|wayland|xwayland|session RUN_DIR GENERATED_DIR" >&2
     exit 2
     ;;
 esac
