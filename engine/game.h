@@ -70,10 +70,7 @@ struct GameState {
   int OminoX = 0;
   int OminoY = 0;
   int UltimoFantasma = 0;
-  bool PrimaVolta = true;  // set when the program starts, before the device window exists
   SettingsStore* Registro = nullptr;
-  int MouseX = 0;
-  int MouseY = 0;
 
   // The ghost released onto cell 33 that waits to become active, or 0. Kept apart from UltimoFantasma, which
   // the eaten ghost overwrites, so a wait cut short by a collision can start again when play resumes.

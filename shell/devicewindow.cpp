@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -71,8 +70,10 @@ DeviceWindow::DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int b
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), face_(face) {
   setWindowTitle(QStringLiteral("Chompo Simulator"));
   setFixedSize(kFaceWidth, kFaceHeight);
-  // Every pixel is painted by the face; white only where nothing would be (never, the photograph covers it all).
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Outside the outline the desktop shows through: by alpha where the window system composes windows (Wayland,
+  // a compositing X11 desktop), by the window's shape where it does not. Set before the window is created, so
+  // the window gets a visual with alpha where there is one.
+  setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
 
@@ -122,6 +123,17 @@ void DeviceWindow::LoadPictures() {
     pictures_[id] = LoadPicture(QString::fromLatin1(FacePictureResource(static_cast<PictureId>(id))));
     if (pictures_[id].isNull()) pictures_loaded_ = false;
   }
+  // The photograph cut to the outline once, here, so no paint has to clip to the outline's many bands.
+  const QPixmap& base = pictures_[kPicBase];
+  if (base.isNull() || outline_.isEmpty()) return;
+  QImage cut(base.size(), QImage::Format_ARGB32_Premultiplied);
+  cut.setDevicePixelRatio(base.devicePixelRatio());
+  cut.fill(Qt::transparent);
+  QPainter painter(&cut);
+  painter.setClipRegion(outline_);
+  painter.drawPixmap(0, 0, base);
+  painter.end();
+  cut_base_ = QPixmap::fromImage(std::move(cut));
 }
 
 void DeviceWindow::LoadOutline() {
@@ -137,11 +149,19 @@ void DeviceWindow::LoadOutline() {
   for (const OutlineBand& band : bands) {
     outline_ += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
   }
-  // Only the window is shaped, so the window system cuts it to the outline and keeps clicks outside it away.
-  // A widget mask would also clip every paint to the outline's 186 bands, which sends large paints down Qt's
-  // span-by-span path and its worker threads: slower, and late timers while it runs.
-  create();
-  windowHandle()->setMask(outline_);
+}
+
+void DeviceWindow::setVisible(bool visible) {
+  if (visible && !windowHandle()) {
+    // Created only now, where Play has put it: a window manager takes the place a window is created at as its
+    // wish, and some (weston's for XWayland) ignore moves of a window they have not mapped yet.
+    create();
+    // Only the window is shaped, so the window system cuts it to the outline and keeps clicks outside it away.
+    // A widget mask would also clip every paint to the outline's 186 bands, which sends large paints down Qt's
+    // span-by-span path and its worker threads: slower, and late timers while it runs.
+    windowHandle()->setMask(outline_);
+  }
+  QWidget::setVisible(visible);
 }
 
 void DeviceWindow::SetSplash(SplashWindow* splash) {
@@ -152,8 +172,8 @@ void DeviceWindow::SetSplash(SplashWindow* splash) {
 }
 
 void DeviceWindow::FormActivate() {
-  if (!G.PrimaVolta) return;
-  G.PrimaVolta = false;
+  if (!PrimaVolta) return;
+  PrimaVolta = false;
   if (splash_) splash_->ShowCentred();
 }
 
@@ -165,37 +185,17 @@ QPoint DeviceWindow::Placement(QSize screen, QPoint current) {
 }
 
 void DeviceWindow::PlaceOnScreen() {
-  placed_ = true;
-  // Marked before the move, so the exposure that follows it paints the face rather than show an empty store.
-  if (paint_skipped_) {
-    paint_skipped_ = false;
-    update();
-  }
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   move(Placement(screen->geometry().size(), pos()));
 }
 
-bool DeviceWindow::OnAnyScreen() const {
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->geometry().intersects(frameGeometry())) return true;
-  }
-  return false;
-}
-
-void DeviceWindow::moveEvent(QMoveEvent* event) {
-  QWidget::moveEvent(event);
-  if (placed_ || !isVisible()) return;
-  // A window manager that keeps windows on the screen has brought the device into view before Play: take it
-  // off again and let the splash stand alone until Play shows it.
-  if (OnAnyScreen()) {
-    hide();
-    FormActivate();
-  }
-}
-
-bool DeviceWindow::ProgramPlacesWindows() {
-  return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+bool DeviceWindow::ProgramMovesWindows() {
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) return false;
+  // XWayland names its outputs so. Its window managers keep a mapped window where they put it and move it
+  // only when asked to.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return !(screen && screen->name().startsWith(QStringLiteral("XWAYLAND")));
 }
 
 void DeviceWindow::OnFaceChanged(void* context) {
@@ -218,26 +218,22 @@ QRegion DeviceWindow::FlushDirty() {
 }
 
 void DeviceWindow::paintEvent(QPaintEvent* event) {
-  // Waiting off the screen for Play, nothing of the face can be seen: the pictures are decoded and the face
-  // painted once Play places it, so the splash does not wait for them.
-  if (!placed_ && !OnAnyScreen()) {
-    paint_skipped_ = true;
-    return;
-  }
+  // The window is mapped first at Play: the pictures are decoded then, so the splash does not wait for them.
   LoadPictures();
   QPainter painter(this);
   const QRegion& region = event->region();
-  // Under the opaque photograph a fill would only cost time.
-  const Element& bottom = face_.At(0);
-  if (!pictures_loaded_ || !bottom.Draws() || !ToQRect(bottom.Bounds()).contains(event->rect()) ||
-      pictures_[bottom.Picture()].hasAlphaChannel()) {
-    painter.fillRect(event->rect(), Qt::white);
-  }
   for (int i = 0; i < face_.Count(); ++i) {
     const Element& element = face_.At(i);
     if (!element.Draws()) continue;
     const QRect bounds = ToQRect(element.Bounds());
     if (!region.intersects(bounds)) continue;
+    if (element.Picture() == kPicBase && !cut_base_.isNull()) {
+      // A plain copy, alpha and all, over what the window system has just cleared: as cheap as an opaque blit.
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.drawPixmap(bounds.topLeft(), cut_base_);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      continue;
+    }
     painter.drawPixmap(bounds.topLeft(), pictures_[element.Picture()]);
   }
 }
@@ -267,10 +263,10 @@ void DeviceWindow::mousePressEvent(QMouseEvent* event) {
   }
   if (window_captured_ || captured_->Spec().mouse == MouseRole::Drag) {
     const QPoint anchor = Relative(captured_, event->globalPosition());
-    G.MouseX = anchor.x();
-    G.MouseY = anchor.y();
+    MouseX = anchor.x();
+    MouseY = anchor.y();
     // Where the program may not move windows, the window system drags it instead.
-    if (left && !ProgramPlacesWindows() && windowHandle()) windowHandle()->startSystemMove();
+    if (left && !ProgramMovesWindows() && windowHandle()) windowHandle()->startSystemMove();
   }
 }
 
@@ -279,12 +275,12 @@ void DeviceWindow::mouseMoveEvent(QMouseEvent* event) {
     UpdateCursor(event->position().toPoint());
     return;
   }
-  if (!(event->buttons() & Qt::LeftButton) || !ProgramPlacesWindows()) return;
+  if (!(event->buttons() & Qt::LeftButton) || !ProgramMovesWindows()) return;
   if (!window_captured_ && captured_->Spec().mouse != MouseRole::Drag) return;
   // Vertical first, then horizontal: two moves, so the pressed point stays under the pointer.
   const QPoint at = Relative(captured_, event->globalPosition());
-  move(x(), y() + at.y() - G.MouseY);
-  move(x() + at.x() - G.MouseX, y());
+  move(x(), y() + at.y() - MouseY);
+  move(x() + at.x() - MouseX, y());
 }
 
 void DeviceWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -41,6 +41,10 @@ class DeviceWindow final : public QWidget {
 
   // Shows the splash the first time only.
   void FormActivate();
+  // False until the first activation has shown the splash.
+  bool FirstActivationDone() const { return !PrimaVolta; }
+  // Where the last press was, relative to the pressed element: the anchor a left drag keeps under the pointer.
+  QPoint DragAnchor() const { return {MouseX, MouseY}; }
 
   // A picture of the resources, at double size on a high-density screen.
   static QPixmap LoadPicture(const QString& path);
@@ -49,11 +53,14 @@ class DeviceWindow final : public QWidget {
   static QPoint Placement(QSize screen, QPoint current);
   // Puts the window on the primary screen by that rule.
   void PlaceOnScreen();
-  // False where the program may neither put a window off the screen nor move it (Wayland).
-  static bool ProgramPlacesWindows();
+  // False where the window system, not the program, moves windows once they are on the screen (Wayland and
+  // XWayland): there a left drag hands the move to the window system.
+  static bool ProgramMovesWindows();
 
   // The outline as a region of the client area; empty if the outline data cannot be read.
   QRegion Outline() const { return outline_; }
+  // Creates the window, shaped to the outline, at its first showing.
+  void setVisible(bool visible) override;
   // Decodes every picture of the face, once; true if every one was found.
   bool PicturesLoaded() {
     LoadPictures();
@@ -70,7 +77,6 @@ class DeviceWindow final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -81,19 +87,19 @@ class DeviceWindow final : public QWidget {
   const ButtonWiring* WiringOf(const Element* element) const;
   QPoint Relative(const Element* element, QPointF global) const;
   void UpdateCursor(QPoint at);
-  // Some part of the window lies on a screen.
-  bool OnAnyScreen() const;
 
   DisplayList& face_;
   std::vector<QPixmap> pictures_;
+  QPixmap cut_base_;  // the photograph, transparent outside the outline
   bool pictures_loaded_ = false;
   QRegion outline_;
   std::vector<const ButtonWiring*> wiring_;  // by element index; nullptr: not a button
   Element* captured_ = nullptr;              // the pressed element until every button is up
   bool window_captured_ = false;             // pressed where no element lies
   bool flush_pending_ = false;
-  bool placed_ = false;  // by Play; until then the window belongs off the screen
-  bool paint_skipped_ = false;  // a paint came while off the screen: the whole face is due when placed
+  bool PrimaVolta = true;  // until the first activation
+  int MouseX = 0;          // the drag anchor
+  int MouseY = 0;
   SplashWindow* splash_ = nullptr;
   QMenu* menu_ = nullptr;
 };

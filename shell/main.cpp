@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  chompo::PreferXWayland();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   // The desktop entry's name: task bars group the windows under its icon and name.

@@ -1,6 +1,7 @@
 // The program's start-up: the backends, the device window with the game on it, the splash and About windows.
 #include "program.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include "datafolders.h"
@@ -8,12 +9,34 @@
 
 namespace chompo {
 
+namespace {
+
+bool g_chose_platform = false;  // QT_QPA_PLATFORM was set here, not by the user
+
+}  // namespace
+
+void PreferXWayland() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                       qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+  if (!wayland || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+  // A Wayland client may neither place its windows nor keep its splash's title bar free of buttons; the X
+  // server of the session may. Native Wayland stays the fallback should that server not answer.
+  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
+  g_chose_platform = true;
+}
+
 Program::Program(TimerBackend* timers)
     : timers_(timers ? timers : &qt_timers_), face_(FaceElements(), FaceElementCount()) {}
 
 Program::~Program() = default;
 
 bool Program::Start() {
+  // Read by the application by now; the programs the menu opens choose their own window system.
+  if (g_chose_platform) {
+    qunsetenv("QT_QPA_PLATFORM");
+    g_chose_platform = false;
+  }
   // The device window first: its layout and outline, then the game on its face.
   device_ = std::make_unique<DeviceWindow>(face_);
   host_.SetDialogParent(device_.get());
@@ -33,15 +56,10 @@ bool Program::Start() {
   splash_->SetAfterFirstPaint([this] { sound_.StartOutput(nullptr); });
   device_->SetSplash(splash_.get());
 
-  if (DeviceWindow::ProgramPlacesWindows()) {
-    // Off the screen until Play; its first activation brings up the splash.
-    device_->move(-400, -3);
-    device_->show();
-    device_->activateWindow();
-  } else {
-    // The window system would put the device where the user sees it: keep it unmapped until Play instead.
-    device_->FormActivate();
-  }
+  // The device stays unmapped until Play: window managers pull a window parked off the screen into view. It
+  // waits where the placement starts from, so a screen of 600 pixels or less keeps this top.
+  device_->move(-400, -3);
+  device_->FormActivate();
   return true;
 }
 

@@ -13,6 +13,10 @@
 
 namespace chompo {
 
+// Before the application exists: in a Wayland session with an X server, the X server, unless the user chose
+// with QT_QPA_PLATFORM.
+void PreferXWayland();
+
 class Program {
  public:
   // timers: the game's timer backend; nullptr for Qt's own. A benchmark passes one that watches the ticks.

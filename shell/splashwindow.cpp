@@ -10,12 +10,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QUrl>
 #include <functional>
 #include <utility>
+#if CHOMPO_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 #include "aboutwindow.h"
 #include "datafolders.h"
@@ -56,6 +64,29 @@ void OpenLocalFile(const char* name) {
   // The working folder first, as the user started it, then wherever the program is installed.
   const QString path = FindDataFile(DataFolders(), QString::fromLatin1(name));
   QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(path)));
+}
+
+// Qt asks X11 window managers for a title bar without buttons through the decorations alone, while they draw
+// a button for each function a window allows: allow only moving, so the title bar keeps the caption alone.
+void AllowOnlyMoving(QWidget* window) {
+#if CHOMPO_HAVE_XCB
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  static constexpr char kName[] = "_MOTIF_WM_HINTS";
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+  if (!reply) return;
+  enum : uint32_t { kFunctions = 1, kDecorations = 2, kMove = 4, kBorder = 2, kTitle = 8 };
+  const uint32_t hints[5] = {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), reply->atom,
+                      reply->atom, 32, 5, hints);
+  xcb_flush(connection);
+  free(reply);
+#else
+  (void)window;
+#endif
 }
 
 }  // namespace
@@ -103,6 +134,25 @@ SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
   connect(Puls_Play, &QPushButton::clicked, this, &SplashWindow::Puls_PlayClick);
 
   BuildMenu();
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) AddOwnTitleBar();
+}
+
+void SplashWindow::AddOwnTitleBar() {
+  title_height_ = 22;
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setFixedSize(width(), height() + title_height_);
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow()) child->move(child->pos() + QPoint(0, title_height_));
+  }
+}
+
+void SplashWindow::mousePressEvent(QMouseEvent* event) {
+  // Our own title bar moves the window as a window system's would.
+  if (event->button() == Qt::LeftButton && event->position().y() < title_height_ && windowHandle()) {
+    windowHandle()->startSystemMove();
+    return;
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void SplashWindow::BuildMenu() {
@@ -136,6 +186,8 @@ void SplashWindow::ShowCentred() {
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
+  create();  // Qt writes its own hints when it creates the window: ours go over them
+  AllowOnlyMoving(this);
   show();
   raise();
   activateWindow();
@@ -178,6 +230,15 @@ void SplashWindow::PM_8ExitClick() {
 
 void SplashWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  if (title_height_ > 0) {
+    QPainter painter(this);
+    const QRect bar(0, 0, width(), title_height_);
+    painter.fillRect(bar, QColor(0xdc, 0xda, 0xd5));
+    painter.fillRect(0, title_height_ - 1, width(), 1, QColor(0x9a, 0x98, 0x94));
+    painter.setPen(QColor(0x2e, 0x34, 0x36));
+    painter.setFont(PixelFont(12, true));
+    painter.drawText(bar, Qt::AlignCenter, windowTitle());
+  }
   // The frame is flushed when painting ends; a zero timer runs after that.
   if (after_first_paint_) QTimer::singleShot(0, this, std::exchange(after_first_paint_, nullptr));
 }

@@ -14,6 +14,14 @@ add_library(chompo_shell STATIC
 target_include_directories(chompo_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(chompo_shell
   PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets)
+# The splash tells X11 window managers itself which functions its title bar offers.
+find_package(X11)
+if(TARGET X11::xcb)
+  # A static library hands its links on to every program that uses it, in other folders too.
+  set_target_properties(X11::xcb PROPERTIES IMPORTED_GLOBAL TRUE)
+  target_link_libraries(chompo_shell PRIVATE X11::xcb)
+  target_compile_definitions(chompo_shell PRIVATE CHOMPO_HAVE_XCB=1)
+endif()
 # Where an installed program finds its data, relative to its own folder (a prefix that moves keeps working).
 file(RELATIVE_PATH chompo_data_from_bin
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/chompo)

@@ -3,6 +3,7 @@
 //   shell_probe startup   prints the wall-clock time (ns since the epoch) at the end of the splash's first paint
 //                         and exits: the driver compares it with the time it started the process.
 //   shell_probe running   runs the program for about three minutes and prints the figures measured in it.
+//   shell_probe paints    the device's paint time alone, whole window and one segment, for about 25 s.
 // Run from the run folder (it needs SOUND/), under an X server.
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -279,6 +281,39 @@ int Running() {
   return 0;
 }
 
+// The device's paints on their own, whole window and one segment: the paint handler alone, and the whole repaint
+// around it (the window system's buffer cleared for alpha, the paint, the flush to the screen).
+int Paints() {
+  Program program;
+  if (!program.Start()) return 1;
+  RunFor(1000);
+  program.Splash().Puls_PlayClick();
+  RunFor(2000);
+  DeviceWindow& device = program.Device();
+  const Rect& r = G.Omino[5][8]->Bounds();
+  const QRect rects[] = {device.rect(), QRect(r.left, r.top, r.width, r.height)};
+  const char* names[] = {"whole window", "one segment"};
+  auto line = [](const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("device %s: p50 %.3f ms, p99 %.3f ms (%zu, %s)\n", what, v.empty() ? NAN : v[v.size() / 2],
+                Percentile99(v), v.size(), qPrintable(QGuiApplication::platformName()));
+  };
+  for (int k = 0; k < 2; ++k) {
+    std::vector<double> handler, whole;
+    PaintWatch watch(&device, [&](const QRegion&, double ms) { handler.push_back(ms); });
+    for (int i = 0; i < 600; ++i) {
+      const std::int64_t t0 = Now();
+      device.repaint(rects[k]);
+      whole.push_back((Now() - t0) / 1e6);
+      RunFor(16);
+    }
+    line((std::string("paint, ") + names[k]).c_str(), handler);
+    line((std::string("repaint with flush, ") + names[k]).c_str(), whole);
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 }  // namespace chompo
 
@@ -286,5 +321,6 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   const bool startup = argc > 1 && std::strcmp(argv[1], "startup") == 0;
+  if (argc > 1 && std::strcmp(argv[1], "paints") == 0) return chompo::Paints();
   return startup ? chompo::Startup() : chompo::Running();
 }

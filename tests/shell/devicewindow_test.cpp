@@ -37,16 +37,16 @@ void Key(QWidget& window, QEvent::Type type, int key, bool repeat = false) {
 QImage Picture(PictureId id) {
   return DeviceWindow::LoadPicture(QString::fromLatin1(FacePictureResource(id)))
       .toImage()
-      .convertToFormat(QImage::Format_RGB32);
+      .convertToFormat(QImage::Format_ARGB32);
 }
 
 class DeviceWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dev.Create();
-    G.PrimaVolta = false;  // no splash here: these tests are about the device alone
+    dev.Create();  // no splash here: these tests are about the device alone
   }
-  QImage Shot() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // With its alpha: opaque pixels compare equal to the pictures' own, the transparent ones are 0.
+  QImage Shot() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
   // Window pixels to screen pixels: 2 on a high-density screen.
   int Scale() const { return qApp->devicePixelRatio() > 1.0 ? 2 : 1; }
   QRect Scaled(const QRect& r) const { return QRect(r.topLeft() * Scale(), r.size() * Scale()); }
@@ -71,6 +71,8 @@ TEST_F(DeviceWindowTest, EachElementShowsItsPictureAtItsRectangleUnderWhatLiesAb
     for (int y = 0; y < picture.height(); ++y) {
       for (int x = 0; x < picture.width(); ++x) {
         const int sx = e.Bounds().left + x / k, sy = e.Bounds().top + y / k;
+        // The photograph is cut to the outline: transparent beyond it, as checked below.
+        if (e.Picture() == kPicBase && !window.Outline().contains(QPoint(sx, sy))) continue;
         bool covered = false;  // by a later element that draws there
         for (int j = i + 1; j < dev.face.Count() && !covered; ++j) {
           covered = dev.face.At(j).Draws() && dev.face.At(j).Bounds().Contains(sx, sy);
@@ -84,6 +86,34 @@ TEST_F(DeviceWindowTest, EachElementShowsItsPictureAtItsRectangleUnderWhatLiesAb
     EXPECT_GT(compared, 0) << e.Name() << " is never seen";
     e.SetVisible(was);
   }
+}
+
+// Outside the outline the desktop must show through on a window system that composes with alpha; inside, no
+// pixel may let it through. With every element lit that is ever shown (the glyph sources never are), so none
+// can draw beyond the outline unseen.
+TEST_F(DeviceWindowTest, TransparentOutsideTheOutlineOpaqueInside) {
+  for (int i = 0; i < dev.face.Count(); ++i) {
+    const std::string name = dev.face.At(i).Name();
+    const bool glyph_source = name.rfind("Im_Num", 0) == 0 && name.rfind("Im_NumPos", 0) != 0;
+    if (!glyph_source) dev.face.At(i).SetVisible(true);
+  }
+  const QImage shot = Shot();
+  const QRegion outline = window.Outline();
+  ASSERT_FALSE(outline.isEmpty());
+  const int k = Scale();
+  int wrong_outside = 0, wrong_inside = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const int alpha = qAlpha(shot.pixel(x, y));
+      if (outline.contains(QPoint(x / k, y / k))) {
+        wrong_inside += alpha != 255;
+      } else {
+        wrong_outside += alpha != 0;
+      }
+    }
+  }
+  EXPECT_EQ(wrong_outside, 0);
+  EXPECT_EQ(wrong_inside, 0);
 }
 
 // A hidden or blank element must not leave its own pixels behind: what lies below shows.
@@ -137,7 +167,7 @@ TEST_F(DeviceWindowTest, PressReachesTheTopmostShownElement) {
     const char* what;
     QPoint at;
     bool hide_ama;
-    QPoint anchor;  // G.MouseX, G.MouseY; (-1,-1): no drag anchor set
+    QPoint anchor;  // the drag anchor after the press; (-1,-1): left as it was
     bool ama_hidden_after_press;
   };
   const Case cases[] = {
@@ -150,9 +180,9 @@ TEST_F(DeviceWindowTest, PressReachesTheTopmostShownElement) {
   };
   for (const Case& c : cases) {
     dev.E("Puls_Ama").SetVisible(!c.hide_ama);
-    G.MouseX = G.MouseY = -1;
+    const QPoint before = window.DragAnchor();
     Press(window, c.at, Qt::LeftButton);
-    EXPECT_EQ(QPoint(G.MouseX, G.MouseY), c.anchor) << c.what;
+    EXPECT_EQ(window.DragAnchor(), c.anchor == QPoint(-1, -1) ? before : c.anchor) << c.what;
     EXPECT_EQ(!dev.E("Puls_Ama").Visible(), c.ama_hidden_after_press) << c.what;
     // Release outside every button, so nothing is clicked.
     Move(window, {184, 330}, Qt::LeftButton);
@@ -192,7 +222,6 @@ constexpr ButtonWiring kRecording[] = {{"Puls_Ama", RecordDown, RecordUp, Record
 TEST(DeviceWindowButtons, ClickComesBetweenPressAndReleaseAndOnlyForALeftReleaseInside) {
   TestDevice dev;
   dev.Create();
-  G.PrimaVolta = false;
   DeviceWindow window(dev.face, kRecording, 1);
   const QPoint ama(140, 85), off(184, 330);
   struct Case {
@@ -358,8 +387,10 @@ TEST_F(DeviceWindowTest, OutlineIsTheDevicesBodyOnly) {
   EXPECT_FALSE(outline.contains(QPoint(10, 10)));
   EXPECT_TRUE(outline.contains(QPoint(7, 169)));
   EXPECT_FALSE(outline.contains(QPoint(6, 169)));
+  window.show();
   ASSERT_NE(window.windowHandle(), nullptr);
   EXPECT_EQ(window.windowHandle()->mask(), outline);
+  window.hide();
 }
 
 }  // namespace

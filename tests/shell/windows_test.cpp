@@ -16,6 +16,7 @@
 #include "aboutwindow.h"
 #include "devicewindow.h"
 #include "game.h"
+#include "program.h"
 #include "splashwindow.h"
 #include "testdevice.h"
 
@@ -42,7 +43,7 @@ class UrlRecorder : public QObject {
 
 namespace {
 
-// The program as started: the device off the screen, its first activation shows the splash.
+// The program as started: the device unmapped, its activation by the start-up shows the splash.
 class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,8 +51,7 @@ class WindowsTest : public ::testing::Test {
     splash.SetAbout(&about);
     device.SetSplash(&splash);
     device.move(-400, -3);
-    device.show();
-    device.activateWindow();
+    device.FormActivate();
     ASSERT_TRUE(QTest::qWaitFor([this] { return splash.isVisible(); }, 2000));
   }
   void TearDown() override {
@@ -82,7 +82,9 @@ class WindowsTest : public ::testing::Test {
 
 TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
   EXPECT_TRUE(splash.isVisible());
-  EXPECT_FALSE(G.PrimaVolta);
+  // Window managers pull a window parked off the screen into view: the device is not mapped until Play.
+  EXPECT_FALSE(device.isVisible());
+  EXPECT_TRUE(device.FirstActivationDone());
   EXPECT_EQ(splash.windowTitle(), QStringLiteral("About Chompo..."));
   EXPECT_EQ(splash.size(), QSize(200, 322));
   const auto* picture = splash.findChild<QLabel*>(QStringLiteral("Im_Piccina"));
@@ -102,16 +104,50 @@ TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
   EXPECT_FALSE(splash.isVisible());
 }
 
-// Some window managers pull every window onto the screen: the device must still stay out of sight until Play.
-TEST_F(WindowsTest, DeviceBroughtOnScreenBeforePlayIsTakenOffUntilPlay) {
-  device.move(100, 100);  // as the window manager would
-  EXPECT_FALSE(device.isVisible());
-  EXPECT_TRUE(splash.isVisible());
-  QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
-  EXPECT_TRUE(device.isVisible());
-  EXPECT_EQ(device.pos(), DeviceWindow::Placement(QGuiApplication::primaryScreen()->geometry().size(), {100, 100}));
-  device.move(-200, 50);  // dragged after Play: no business of the start-up any more
-  EXPECT_TRUE(device.isVisible());
+// In a Wayland session the program asks for the X server, unless the user chose; it never leaves its choice to
+// the programs it starts.
+TEST(WindowSystemChoice, XWaylandInAWaylandSessionWithAnXServerAndTheUsersChoiceWins) {
+  struct Case {
+    const char* what;
+    const char* platform;  // QT_QPA_PLATFORM before; nullptr: unset
+    const char* wayland_display;
+    const char* display;
+    const char* session_type;
+    const char* expected;  // QT_QPA_PLATFORM after
+  };
+  const Case cases[] = {
+      {"X11 session", nullptr, nullptr, ":0", "x11", ""},
+      {"Wayland session with XWayland", nullptr, "wayland-0", ":0", "wayland", "xcb;wayland"},
+      {"Wayland display only", nullptr, "wayland-0", ":0", nullptr, "xcb;wayland"},
+      {"Wayland session, no X server", nullptr, "wayland-0", nullptr, "wayland", ""},
+      {"the user's choice", "wayland", "wayland-0", ":0", "wayland", "wayland"},
+  };
+  const char* names[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "XDG_SESSION_TYPE"};
+  QByteArray saved[4];
+  bool had[4];
+  for (int i = 0; i < 4; ++i) {
+    had[i] = qEnvironmentVariableIsSet(names[i]);
+    saved[i] = qgetenv(names[i]);
+  }
+  for (const Case& c : cases) {
+    const char* values[] = {c.platform, c.wayland_display, c.display, c.session_type};
+    for (int i = 0; i < 4; ++i) {
+      if (values[i]) {
+        qputenv(names[i], values[i]);
+      } else {
+        qunsetenv(names[i]);
+      }
+    }
+    PreferXWayland();
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected)) << c.what;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (had[i]) {
+      qputenv(names[i], saved[i]);
+    } else {
+      qunsetenv(names[i]);
+    }
+  }
 }
 
 TEST_F(WindowsTest, MenuItemsCaptionsShortcutsDefaultAndDisabled) {
@@ -199,7 +235,7 @@ TEST_F(WindowsTest, EscOnTheDeviceEndsTheProgramMidGame) {
   EXPECT_TRUE(G.InGioco) << "Esc reached the game";
 }
 
-// Otherwise the device would sit off the screen for good, with nothing to end the program.
+// Otherwise the device would stay unmapped for good, with nothing to end the program.
 TEST_F(WindowsTest, ClosingTheSplashAnyOtherWayEndsTheProgram) {
   QTimer::singleShot(0, &splash, [this] { splash.close(); });
   EXPECT_TRUE(EndsWithin2s());
