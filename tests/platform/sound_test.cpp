@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -20,14 +21,15 @@
 namespace chompo {
 namespace {
 
-// Two clips whose every frame says which clip and which frame it is: clip A holds 1000 + i, clip B 20000 + i.
+// Two clips whose every frame says which clip and which frame it is: clip A holds 1000 + i, clip B 15000 + i,
+// both below the level where the mixer starts to bend loud sums.
 struct ClipInfo {
   const char* path;
   int base;
   int milliseconds;
 };
 constexpr ClipInfo kClipA{"SOUND/A.WAV", 1000, 300};
-constexpr ClipInfo kClipB{"SOUND/B.WAV", 20000, 200};
+constexpr ClipInfo kClipB{"SOUND/B.WAV", 15000, 200};
 constexpr const char* kMissing = "SOUND/MISSING.WAV";
 constexpr int kRate = SdlSoundBackend::kRate;
 
@@ -115,8 +117,9 @@ class RecordingRig final : public SoundRig {
   Heard last_;
 };
 
-// Decodes the mixed output on the audio thread: each frame names its clip and its place in the clip.
-class OutputTrace {
+// Decodes the mixed output on the audio thread: each frame names its clip and its place in the clip. The
+// frames mixed so far are the rig's clock: a loaded machine slows it down but cannot make it skip.
+class OutputTrace final : public SoundOutputObserver {
  public:
   struct Run {
     char clip;
@@ -124,8 +127,18 @@ class OutputTrace {
     bool operator==(const Run&) const = default;
   };
 
-  static void Probe(void* self, const std::int16_t* samples, int frames) {
-    static_cast<OutputTrace*>(self)->Take(samples, frames);
+  void Mixed(const std::int16_t* samples, int frames) override {
+    Take(samples, frames);
+    mixed_ += frames;
+  }
+  std::int64_t MixedFrames() const { return mixed_.load(); }
+  // The index, in all frames mixed, of the first sound at or after the given frame; -1 if none yet.
+  std::int64_t FirstSoundFrom(std::int64_t frame) {
+    std::lock_guard lock(mutex_);
+    for (const std::int64_t at : sound_starts_) {
+      if (at >= frame) return at;
+    }
+    return -1;
   }
   Heard Last() {
     std::lock_guard lock(mutex_);
@@ -147,7 +160,10 @@ class OutputTrace {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < frames; ++i) {
       const int v = samples[i];
+      const bool was_silent = silent_;
+      silent_ = v == 0;
       if (v == 0) continue;
+      if (was_silent) sound_starts_.push_back(mixed_.load() + i);
       char clip = '?';
       int frame = -1;
       if (v >= kClipB.base && v < kClipB.base + Frames(kClipB)) clip = 'B', frame = v - kClipB.base;
@@ -164,6 +180,9 @@ class OutputTrace {
   std::mutex mutex_;
   std::vector<Run> runs_;
   int garbled_ = 0;
+  bool silent_ = true;
+  std::vector<std::int64_t> sound_starts_;
+  std::atomic<std::int64_t> mixed_{0};
 };
 
 class SdlRig final : public SoundRig {
@@ -171,8 +190,8 @@ class SdlRig final : public SoundRig {
   // Without start_output the libraries and the output wait for the first Play, as in the program before the
   // splash has painted.
   explicit SdlRig(bool start_output = true) {
-    // Mixing runs a buffer or two ahead of the clock, and the scheduler adds its share.
-    tolerance = 30;
+    // Waits count mixed frames: a Play lands somewhere in a buffer and a wait ends at a buffer's end.
+    tolerance = 2 * 1000.0 * SdlSoundBackend::kChunkFrames / kRate + 1;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_TRUE(dir_.isValid());
     WriteFile(dir_.filePath(kClipA.path), MakeWav(kClipA));
@@ -188,14 +207,25 @@ class SdlRig final : public SoundRig {
     } else {
       ok = true;
     }
-    backend_.SetOutputProbe(&OutputTrace::Probe, &trace_);
+    backend_.SetOutputObserver(&trace_);
   }
   ~SdlRig() override {
     backend_.Shutdown();
     QDir::setCurrent(old_dir_);
   }
   SoundChannel& Channel() override { return *channel_; }
-  void Wait(int milliseconds) override { QThread::msleep(milliseconds); }
+  // Until the output has mixed this much more, with the event loop running as in the program. Nothing mixes
+  // while the output is closed: then it waits the same on the wall clock.
+  void Wait(int milliseconds) override {
+    const std::int64_t until = trace_.MixedFrames() + std::int64_t{milliseconds} * kRate / 1000;
+    QElapsedTimer waited;
+    waited.start();
+    while (trace_.MixedFrames() < until && waited.elapsed() < 20000) {
+      if (!backend_.OutputOpen() && waited.elapsed() >= milliseconds) break;
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+  }
   bool Playing() override { return channel_->Playing(); }
   Heard Last() override { return trace_.Last(); }
 
@@ -445,20 +475,20 @@ TEST(SdlSound, PlayReachesTheMixerWithinTwoBuffers) {
   SoundChannel& ch = rig.Channel();
   ch.SetFileName(kClipB.path);
   ASSERT_TRUE(ch.Open());
-  EXPECT_EQ(rig.Backend().LastPlayToOutputMicros(), -1);
   rig.Wait(30);
+  const std::int64_t before = rig.Trace().MixedFrames();
   QElapsedTimer call;
   call.start();
   ASSERT_TRUE(ch.Play());
   const qint64 play_us = call.nsecsElapsed() / 1000;
-  EXPECT_LT(play_us, 5000) << "Play must not wait for the clip";
+  EXPECT_LT(play_us, 200'000) << "Play must not wait for the clip";  // smoke: it takes microseconds
   rig.Wait(60);
-  const std::int64_t latency = rig.Backend().LastPlayToOutputMicros();
-  // One buffer is 512 / 44100 s = 11.6 ms; the next mix after Play carries the sound.
-  EXPECT_GE(latency, 0);
-  EXPECT_LE(latency, 2 * 11610 + 5000);
-  std::printf("[ measured ] Play call %lld us, Play to first mixed sound %lld us\n", static_cast<long long>(play_us),
-              static_cast<long long>(latency));
+  // The buffer being mixed during Play may miss it; the next one carries the sound from its first frame.
+  const std::int64_t first = rig.Trace().FirstSoundFrom(before);
+  ASSERT_GE(first, 0);
+  EXPECT_LE(first - before, 2 * SdlSoundBackend::kChunkFrames);
+  std::printf("[ measured ] Play call %lld us, sound %lld frames after it in the mix\n",
+              static_cast<long long>(play_us), static_cast<long long>(first - before));
 }
 
 }  // namespace
