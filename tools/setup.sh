@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libsdl2-dev libgtest-dev libgl-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick sox
+  pulseaudio pulseaudio-utils  # the sound server test runs its own PulseAudio and records it with parec
 )
 missing=()
 for p in "${packages[@]}"; do
