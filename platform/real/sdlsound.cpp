@@ -277,7 +277,7 @@ SoundChannel* SdlSoundBackend::CreateChannel(const char* name) {
 }
 
 void SdlSoundBackend::SetOutputObserver(SoundOutputObserver* observer) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(observer_mutex_);  // returns once no call to the old one is under way
   observer_ = observer;
 }
 
@@ -324,8 +324,12 @@ void SdlSoundBackend::Fill(void* self, std::uint8_t* stream, int length) {
   auto& backend = *static_cast<SdlSoundBackend*>(self);
   const std::span<std::int16_t> out(reinterpret_cast<std::int16_t*>(stream),
                                     static_cast<std::size_t>(length) / sizeof(std::int16_t));
-  std::lock_guard lock(backend.mutex_);
-  MixVoices(backend.voices_, out);
+  {
+    std::lock_guard lock(backend.mutex_);
+    MixVoices(backend.voices_, out);
+  }
+  // Outside the voices' lock: an observer that takes its time holds back only the output, never the game.
+  std::lock_guard lock(backend.observer_mutex_);
   if (backend.observer_) backend.observer_->Mixed(out.data(), static_cast<int>(out.size()));
 }
 

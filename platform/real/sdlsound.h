@@ -34,7 +34,8 @@ std::int16_t SoftLimit(std::int32_t sum);
 // the sum. Allocates nothing and takes no lock: the caller holds whatever guards the voices.
 void MixVoices(std::span<Voice* const> voices, std::span<std::int16_t> out);
 
-// Sees the mixed output after each buffer, on the audio thread: it must not block and must not touch the game.
+// Sees the mixed output after each buffer, on the audio thread, outside the lock that Play and Stop take: it must
+// not touch the game, and while it runs the next buffer waits.
 class SoundOutputObserver {
  public:
   virtual ~SoundOutputObserver() = default;
@@ -141,9 +142,10 @@ class SdlSoundBackend final : public SoundBackend {
   void WatchOutput();
   bool AnyPlaying() const;  // under mutex_
 
-  mutable std::mutex mutex_;  // the voices and the observer, against the audio thread
+  mutable std::mutex mutex_;  // the voices, against the audio thread
   std::vector<std::unique_ptr<SdlSoundChannel>> channels_;
   std::vector<Voice*> voices_;  // the channels' voices, for the mixer
+  std::mutex observer_mutex_;
   SoundOutputObserver* observer_ = nullptr;
 
   // The device side.
