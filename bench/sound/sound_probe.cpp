@@ -269,18 +269,18 @@ int Idle(const std::string& sound_dir, int seconds) {
   if (!point->Open()) return 1;
   point->Play();
   RunFor(400);
-  // Open and silent, until the idle close.
-  double cpu = CpuSeconds(), t = NowSeconds();
-  RunFor(SdlSoundBackend::kIdleCloseMs - 500);
-  const double open_pct = 100 * (CpuSeconds() - cpu) / (NowSeconds() - t);
-  RunFor(1500);
+  // Open and silent until the idle close, then closed: the event loop as the program runs it.
+  auto spell = [](int ms) {
+    const double cpu = CpuSeconds(), t = NowSeconds();
+    QTimer::singleShot(ms, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    return 100 * (CpuSeconds() - cpu) / (NowSeconds() - t);
+  };
+  const double open_pct = spell(SdlSoundBackend::kIdleCloseMs - 600);
+  spell(1500);
   const bool closed = !backend.OutputOpen();
-  cpu = CpuSeconds(), t = NowSeconds();
-  // The event loop as the program runs it, without the 1 ms polling of RunFor.
-  QTimer::singleShot(seconds * 1000, [] { QCoreApplication::quit(); });
-  QCoreApplication::exec();
-  const double closed_pct = 100 * (CpuSeconds() - cpu) / (NowSeconds() - t);
-  std::printf("idle cpu: %.2f %% with the output closed (%s), %.2f %% open and silent (with this probe's polling)\n",
+  const double closed_pct = spell(seconds * 1000);
+  std::printf("idle cpu: %.2f %% with the output closed (%s), %.2f %% open and silent\n",
               closed_pct, closed ? "closed" : "STILL OPEN", open_pct);
   return 0;
 }
