@@ -18,6 +18,7 @@ packages=(
   xfwm4 dbus hsetroot  # the end-to-end run under a compositing window manager
   openbox  # ... and under one that keeps windows at the screen's edge
   weston xwayland  # the end-to-end runs on Wayland and XWayland
+  pulseaudio pulseaudio-utils  # the sound server test runs its own PulseAudio and records it with parec
 )
 missing=()
 for p in "${packages[@]}"; do
