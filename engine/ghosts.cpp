@@ -65,4 +65,11 @@ void TimerFantasmiTimer() {
 
 void Mostra_Fantasma(int n) { G.Gh[G.Fantasmi[n].Y][G.Fantasmi[n].X]->SetVisible(true); }
 
+void Nascondi_Fantasmi() {
+  for (int k = 1; k <= G.NumFantasmi; ++k) {
+    const Fantasma& f = G.Fantasmi[k];
+    if (Element* gh = G.Gh[f.Y][f.X]) gh->SetVisible(false);
+  }
+}
+
 }  // namespace chompo
