@@ -2,6 +2,8 @@
 #include "face.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace chompo {
@@ -69,6 +71,11 @@ struct Table {
 
   void Add(const char* name, Rect bounds, bool visible, PictureId picture, MouseRole mouse,
            ElementKind kind = ElementKind::Picture, Cursor cursor = Cursor::Arrow, const char* hint = nullptr) {
+    // A table too small or a name too long would silently lose elements or rename them.
+    if (count == kMaxElements || std::strlen(name) >= kNameLength) {
+      std::fprintf(stderr, "face table: no room for %s\n", name);
+      std::abort();
+    }
     std::snprintf(names[count], kNameLength, "%s", name);
     specs[count] = {names[count], bounds, visible, kind, picture, cursor, hint, mouse};
     ++count;
