@@ -138,18 +138,12 @@ void TimerMelaTimer() {
 }
 
 void Calcola_ValoreMela() {
-  if (G.Livello <= 2) {
-    G.ValoreMela = 200;
-  } else if (G.Livello <= 4) {
-    G.ValoreMela = 400;
-  } else if (G.Livello <= 6) {
-    G.ValoreMela = 600;
-  } else if (G.Livello <= 8) {
-    G.ValoreMela = 800;
-  } else if (G.Livello == 9) {
-    G.ValoreMela = 1000;
-  } else {
-    G.ValoreMela = 2000;
+  G.ValoreMela = kValoreMelaOltre;
+  for (const ValoreMela& v : kValoriMela) {
+    if (G.Livello <= v.fino_al_livello) {
+      G.ValoreMela = v.valore;
+      return;
+    }
   }
 }
 

@@ -26,10 +26,20 @@ inline constexpr int kPesoTabellone = int(std::size(kCellePunti)) * kPunto.weigh
 // The apple shows each time this much weight has been taken.
 inline constexpr int kPesoPerMela = 8;
 
+// The apple's value by level: up to each level the value beside it, and past the last one the rest.
+struct ValoreMela {
+  int fino_al_livello;
+  int valore;
+};
+inline constexpr ValoreMela kValoriMela[] = {{2, 200}, {4, 400}, {6, 600}, {8, 800}, {9, 1000}};
+inline constexpr int kValoreMelaOltre = 2000;
+
 // --- Cells with rules of their own (row, column) ---
 inline constexpr int kPortaY = 3, kPortaX = 3;  // cell 33: the cage's door, where ghosts come out
 inline constexpr int kMelaY = 3, kMelaX = 6;    // cell 36: no left passage; left there takes the apple
 inline constexpr int kPartenzaY = 5, kPartenzaX = 8;  // cell 58: where the man starts
+// Rows 2 and 4 join their ends: a step off one end comes in at the other.
+inline constexpr bool Riga_Anello(int row) { return row == 2 || row == 4; }
 
 // --- Modes ---
 inline constexpr int kFantasmiAmatore = 2;
