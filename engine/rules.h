@@ -35,11 +35,13 @@ inline constexpr ValoreMela kValoriMela[] = {{2, 200}, {4, 400}, {6, 600}, {8, 8
 inline constexpr int kValoreMelaOltre = 2000;
 
 // --- Cells with rules of their own (row, column) ---
-inline constexpr int kPortaY = 3, kPortaX = 3;  // cell 33: the cage's door, where ghosts come out
-inline constexpr int kMelaY = 3, kMelaX = 6;    // cell 36: no left passage; left there takes the apple
+inline constexpr int kPortaY = 3, kPortaX = 3;        // cell 33: the cage's door, where ghosts come out
+inline constexpr int kMelaY = 3, kMelaX = 6;          // cell 36: no left passage; left there takes the apple
 inline constexpr int kPartenzaY = 5, kPartenzaX = 8;  // cell 58: where the man starts
 // Rows 2 and 4 join their ends: a step off one end comes in at the other.
-inline constexpr bool Riga_Anello(int row) { return row == 2 || row == 4; }
+inline constexpr bool Riga_Anello(int row) {
+  return row == 2 || row == 4;
+}
 
 // --- Modes ---
 inline constexpr int kFantasmiAmatore = 2;
@@ -53,14 +55,14 @@ inline constexpr int kPrimoBonusFantasma = 200;  // doubles with each ghost eate
 // --- Lives, score and levels ---
 inline constexpr int kViteIniziali = 3;
 inline constexpr int kViteMassime = 3;
-inline constexpr int kPrimaVitaExtra = 5000;         // score for the first extra life
-inline constexpr int kPuntiPerVitaExtra = 20000;     // and each one after it
-inline constexpr int kGiroPunteggio = 1000000;       // the score starts over from 0 here
-inline constexpr int kUltimoLivello = 100;           // reaching it ends the game
-inline constexpr int kLivelliPerGood = 5;            // GOOD after every fifth level: on reaching 6, 11, 16, ...
-inline constexpr int kPassoBonusGood = 200;          // the GOOD bonus starts at this and counts up by it
-inline constexpr int kBonusGood = 1000;              // to this, the points given
-inline constexpr int kLampiGood = 3;                 // GOOD flashes three times first
+inline constexpr int kPrimaVitaExtra = 5000;      // score for the first extra life
+inline constexpr int kPuntiPerVitaExtra = 20000;  // and each one after it
+inline constexpr int kGiroPunteggio = 1000000;    // the score starts over from 0 here
+inline constexpr int kUltimoLivello = 100;        // reaching it ends the game
+inline constexpr int kLivelliPerGood = 5;         // GOOD after every fifth level: on reaching 6, 11, 16, ...
+inline constexpr int kPassoBonusGood = 200;       // the GOOD bonus starts at this and counts up by it
+inline constexpr int kBonusGood = 1000;           // to this, the points given
+inline constexpr int kLampiGood = 3;              // GOOD flashes three times first
 
 // --- The music before play: longer before the first level of a game than before the next ---
 inline constexpr int kAttesaInizioPartita = 3500;  // ms
