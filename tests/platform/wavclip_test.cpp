@@ -165,8 +165,15 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// An unoptimised or sanitized build reads every sample several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+constexpr double kCpuLimitSeconds = 4.0;
+#else
+constexpr double kCpuLimitSeconds = 1.0;
+#endif
+
 // Files made to cost minutes or gigabytes: each is answered, on CPU time so that a loaded machine does not
-// matter, within a second.
+// matter, within a second (in an optimised build).
 TEST(WavClip, HostileFilesAreAnsweredQuicklyWithABoundedResult) {
   const double huge = std::numeric_limits<double>::max();
   // Five minutes at 44.1 kHz is the longest clip; 1000 Hz sources are stretched 44.1 times.
@@ -198,7 +205,7 @@ TEST(WavClip, HostileFilesAreAnsweredQuicklyWithABoundedResult) {
     std::string error = "unset";
     const double started = ThreadCpuSeconds();
     const bool ok = DecodeWav(c.file.data(), c.file.size(), "X.WAV", &out, &error);
-    EXPECT_LT(ThreadCpuSeconds() - started, 1.0) << c.what;
+    EXPECT_LT(ThreadCpuSeconds() - started, kCpuLimitSeconds) << c.what;
     if (c.error) {
       EXPECT_FALSE(ok) << c.what;
       EXPECT_EQ(error, c.error) << c.what;
