@@ -41,6 +41,8 @@ bool Program::Start() {
   Assemble_Device(face_, *timers_, sound_, host_, store_);
   FormCreate();
   if (host_.TerminateRequested()) return false;
+  // Zoom, always-on-top and mute as the player left them; the placement at Play centres the zoomed device.
+  device_->RestoreView(store_);
 
   splash_ = std::make_unique<SplashWindow>(device_.get());
   about_ = std::make_unique<AboutWindow>();

@@ -4,10 +4,12 @@ if(TARGET chompo_platform_real AND TARGET chompo_assets AND TARGET chompo_outlin
     ${CMAKE_CURRENT_LIST_DIR}/devicewindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/splashwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/program.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/program.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zoom.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zoomedface.cpp)
   target_include_directories(chompo_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(chompo_shell
-    PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets)
+    PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets Qt6::Svg)
   # The splash tells X11 window managers itself which functions its title bar offers.
   find_package(X11)
   if(TARGET X11::xcb)
