@@ -21,6 +21,7 @@
 #include <iterator>
 #include <string>
 
+#include "deviceaccessible.h"
 #include "game.h"
 #include "outline.h"
 #include "splashwindow.h"
@@ -88,9 +89,23 @@ DeviceWindow::DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int b
 
   LoadOutline();
   face_.SetChangeListener(&DeviceWindow::OnFaceChanged, this);
+  DeviceAccessible::Install();
 }
 
-DeviceWindow::~DeviceWindow() { face_.SetChangeListener(nullptr, nullptr); }
+DeviceWindow::~DeviceWindow() {
+  face_.SetChangeListener(nullptr, nullptr);
+  DeviceAccessible::Forget(this);
+}
+
+bool DeviceWindow::PressButton(const char* name) {
+  Element* element = face_.Find(name);
+  const ButtonWiring* button = WiringOf(element);
+  if (!button) return false;
+  button->mouse_down(true);
+  button->click();
+  button->mouse_up();
+  return true;
+}
 
 namespace {
 
@@ -222,7 +237,10 @@ QRegion DeviceWindow::FlushDirty() {
   for (int n; (n = face_.TakeDirty(rects, DisplayList::kCapacity)) > 0;) {
     for (int i = 0; i < n; ++i) region += Scaled(rects[i]);
   }
-  if (!region.isEmpty()) update(region);
+  if (!region.isEmpty()) {
+    update(region);
+    DeviceAccessible::ReadOutChanged(this);
+  }
   return region;
 }
 

@@ -93,6 +93,11 @@ class DeviceWindow final : public QWidget {
   // The area a zoom must fit in; by default (an invalid size) the free area of the window's screen.
   void SetFitArea(QSize area) { fit_area_ = area; }
 
+  DisplayList& Face() const { return face_; }
+  // Presses and releases a blue button by its element's name, as a left click on it would; false if there is
+  // no such button. Assistive technology presses the buttons so.
+  bool PressButton(const char* name);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

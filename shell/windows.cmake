@@ -6,7 +6,8 @@ if(TARGET chompo_platform_real AND TARGET chompo_assets AND TARGET chompo_outlin
     ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zoom.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zoomedface.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zoomedface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/deviceaccessible.cpp)
   target_include_directories(chompo_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(chompo_shell
     PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets Qt6::Svg)

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libsdl2-dev libgtest-dev libgl-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick sox
+  qt6-base-private-dev  # the accessibility test switches on Qt's platform bridge, as a screen reader does
   libxcb1-dev  # the splash's title-bar hints on X11
   qt6-wayland  # native Wayland, where there is no X server
   xfwm4 dbus hsetroot  # the end-to-end run under a compositing window manager
