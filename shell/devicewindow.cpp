@@ -146,6 +146,12 @@ void DeviceWindow::LoadPictures() {
     // Drawn for the size they are shown at, not stretched: at 100 % the built pictures serve as they are.
     pictures_ratio_ = devicePixelRatioF();
     pictures_ = RenderFacePictures(zoom_ / 100.0, pictures_ratio_, face_outline_);
+    for (int id = 0; id < kFacePictureCount; ++id) {
+      if (!pictures_[id].isNull()) continue;
+      // Without the SVG reader the built picture is stretched instead: soft, but the face stays whole.
+      pictures_[id] = LoadPicture(QString::fromLatin1(FacePictureResource(static_cast<PictureId>(id))));
+      pictures_[id].setDevicePixelRatio(pictures_[id].devicePixelRatio() / (zoom_ / 100.0));
+    }
   }
   for (const QPixmap& picture : pictures_) {
     if (picture.isNull()) pictures_loaded_ = false;

@@ -13,7 +13,7 @@ if(TARGET chompo_platform_real AND TARGET chompo_assets AND TARGET chompo_outlin
   # The gamepad uses SDL's game-controller support from the library the sound loads: its headers only.
   target_include_directories(chompo_shell PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
   target_link_libraries(chompo_shell
-    PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets Qt6::Svg)
+    PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets)
   # The splash tells X11 window managers itself which functions its title bar offers.
   find_package(X11)
   if(TARGET X11::xcb)

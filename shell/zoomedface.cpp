@@ -1,10 +1,10 @@
 // The face drawn for a zoom: drawings rendered at the size they are shown, pixel grids by whole blocks.
 #include "zoomedface.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include "face.h"
 #include "zoom.h"
@@ -62,13 +62,17 @@ QImage RenderPixelGrid(const QImage& grid, double scale) {
 }
 
 QImage RenderDrawing(const QByteArray& svg, QSize size) {
-  QSvgRenderer renderer(svg);
-  if (!renderer.isValid()) return {};
+  // Through Qt's SVG image plug-in, loaded at the first zoom: at 100 % the program never loads the SVG library.
+  QBuffer buffer;
+  buffer.setData(svg);
+  QImageReader reader(&buffer, "svg");
+  reader.setScaledSize(size);
+  const QImage drawn = reader.read();
+  if (drawn.isNull()) return {};
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::black);
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  painter.drawImage(0, 0, drawn);
   return image;
 }
 

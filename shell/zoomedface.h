@@ -17,7 +17,7 @@ inline constexpr const char* kDisplayDrawing = ":/art/display.svg";
 // A one-bit picture's pixel grid at a scale: every source pixel becomes a solid block of whole pixels, bounded
 // by the same rounding as the face's edges. Nothing is smoothed, so a lit segment stays black on grey.
 QImage RenderPixelGrid(const QImage& grid, double scale);
-// A drawing at a size, on black, antialiased; a null image if it does not parse.
+// A drawing at a size, on black, antialiased; a null image if it does not parse or no SVG reader is installed.
 QImage RenderDrawing(const QByteArray& svg, QSize size);
 // The device drawing with its resting blue and lit red button groups shown, the source of the button pictures.
 QByteArray WithAlternativeButtons(QByteArray svg);
