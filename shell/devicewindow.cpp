@@ -441,8 +441,10 @@ void DeviceWindow::SetOnTop(bool on_top, bool store) {
     return;
   }
   on_top_ = on_top;
-  // On the native window alone: changing the widget's flags would hide the window and map it again.
+  // Told to the native window directly: setting the widget's flags would hide the window and map it again.
+  // The widget keeps the same flags, so a later show applies them unchanged.
   create();
+  overrideWindowFlags(on_top_ ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
   windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on_top_);
   if (store && view_store_) view_store_->WriteInteger(kOnTopKey, on_top_ ? 1 : 0);
 }

@@ -387,6 +387,8 @@ TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
   next.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
   next.RestoreView(dev.store);
   EXPECT_TRUE(next.OnTop());
+  next.show();  // as Play shows it: the flag restored before stays
+  EXPECT_TRUE(next.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(next.Muted());
   EXPECT_EQ(heard.back(), true);
 }
