@@ -433,8 +433,8 @@ void DeviceWindow::ZoomOut() { ChangeZoom(PreviousZoom(zoom_)); }
 void DeviceWindow::SetOnTop(bool on_top, bool store) {
   if (on_top == on_top_) return;
   if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
-    // A Wayland client cannot ask to stay above the others; the compositor decides.
-    if (!on_top_note_given_) {
+    // A Wayland client cannot ask to stay above the others; the compositor decides. Said when the key asks.
+    if (store && !on_top_note_given_) {
       std::fputs("Chompo Simulator: always on top is not available on Wayland\n", stderr);
       on_top_note_given_ = true;
     }
