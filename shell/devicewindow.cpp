@@ -267,7 +267,14 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       continue;
     }
-    painter.drawPixmap(bounds.topLeft(), pictures_[element.Picture()]);
+    const QPixmap& picture = pictures_[element.Picture()];
+    if (zoom_ == 100) {
+      painter.drawPixmap(bounds.topLeft(), picture);
+    } else {
+      // Exactly the element's scaled rectangle: a hidden element's repaint must cover all it ever drew.
+      const qreal ratio = picture.devicePixelRatio();
+      painter.drawPixmap(QRectF(bounds), picture, QRectF(0, 0, bounds.width() * ratio, bounds.height() * ratio));
+    }
   }
 }
 

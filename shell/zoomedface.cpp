@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <QPainter>
 
 #include "face.h"
@@ -52,11 +53,13 @@ Rect ElementOf(PictureId id) {
 
 QImage RenderPixelGrid(const QImage& grid, double scale) {
   const QImage source = grid.convertToFormat(QImage::Format_RGB32);
-  QImage out(ScaleSize(source.size(), scale), QImage::Format_RGB32);
+  const QSize size = ScaleSize(source.size(), scale) + QSize(1, 1);
+  QImage out(size, QImage::Format_RGB32);
   for (int y = 0; y < out.height(); ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(UnscaleEdge(y, scale)));
+    const int from_y = std::min(UnscaleEdge(y, scale), source.height() - 1);
+    const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(from_y));
     QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) to[x] = from[UnscaleEdge(x, scale)];
+    for (int x = 0; x < out.width(); ++x) to[x] = from[std::min(UnscaleEdge(x, scale), source.width() - 1)];
   }
   return out;
 }
@@ -117,8 +120,8 @@ std::vector<QPixmap> RenderFacePictures(double zoom, qreal device_pixel_ratio, c
   }
   const QByteArray display = ReadResource(kDisplayDrawing);
   if (!display.isEmpty()) {
-    const QSize size = QImageReader(QString::fromLatin1(FacePictureResource(kPicBase2))).size();
-    keep(kPicBase2, RenderDrawing(display, ScaleSize(size, scale)));
+    const Rect r = ScaleRect(ElementOf(kPicBase2), scale);
+    keep(kPicBase2, RenderDrawing(display, QSize(r.width, r.height)));
   }
   for (PictureId id = kPicManClosed; id < kFacePictureCount; ++id) {
     const QImage grid(QString::fromLatin1(FacePictureResource(id)));

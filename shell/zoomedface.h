@@ -15,7 +15,9 @@ inline constexpr const char* kDeviceDrawing = ":/art/device.svg";
 inline constexpr const char* kDisplayDrawing = ":/art/display.svg";
 
 // A one-bit picture's pixel grid at a scale: every source pixel becomes a solid block of whole pixels, bounded
-// by the same rounding as the face's edges. Nothing is smoothed, so a lit segment stays black on grey.
+// by the same rounding as the face's edges. Nothing is smoothed, so a lit segment stays black on grey. One more
+// row and column repeat the last ones: where an element's scaled rectangle rounds a pixel wider than the
+// picture, the picture still covers it.
 QImage RenderPixelGrid(const QImage& grid, double scale);
 // A drawing at a size, on black, antialiased; a null image if it does not parse or no SVG reader is installed.
 QImage RenderDrawing(const QByteArray& svg, QSize size);

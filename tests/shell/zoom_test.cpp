@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -258,6 +259,31 @@ TEST_F(ZoomedWindowTest, TheZoomMultipliesWithTheScreensPixelRatio) {
   const QImage reference = Reference(kDeviceDrawing, shot.size());
   const QRect body(ScaleEdge(7, scale), ScaleEdge(280, scale), ScaleEdge(30, scale), ScaleEdge(30, scale));
   EXPECT_LT(MeanDifference(shot, reference, body, ScaleOutline(window.Outline(), ratio)), 0.5);
+}
+
+// A repaint covers only an element's own scaled rectangle: a picture drawn past it would stay on the screen
+// after the element is hidden. Steps whose edges round (125 %, 250 %) are where that would happen.
+TEST_F(ZoomedWindowTest, EachElementDrawsWithinItsScaledRectangleOnly) {
+  for (int step : {125, 250}) {
+    window.SetZoom(step);
+    for (int i = 0; i < dev.face.Count(); ++i) {
+      Element& e = dev.face.At(i);
+      if (e.Spec().kind != ElementKind::Picture || e.Picture() == kNoPicture || e.Picture() == kPicBase) continue;
+      const bool was = e.Visible();
+      e.SetVisible(false);
+      const QImage without = Grab(window);
+      e.SetVisible(true);
+      const QImage with = Grab(window);
+      e.SetVisible(was);
+      const QRect r = window.Scaled(e.Bounds());
+      for (int y = std::max(0, r.top() - 3); y <= std::min(with.height() - 1, r.bottom() + 3); ++y) {
+        for (int x = std::max(0, r.left() - 3); x <= std::min(with.width() - 1, r.right() + 3); ++x) {
+          if (r.contains(x, y)) continue;
+          ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << e.Name() << " at " << step << " %, " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 // At 150 % the AMA button is where the picture shows it: a click there starts a game, the old place does not.
