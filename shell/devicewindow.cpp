@@ -183,11 +183,19 @@ void DeviceWindow::LoadOutline() {
     outline_ += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
   }
   face_outline_ = outline_;
-  // Only the window is shaped, so the window system cuts it to the outline and keeps clicks outside it away.
-  // A widget mask would also clip every paint to the outline's 186 bands, which sends large paints down Qt's
-  // span-by-span path and its worker threads: slower, and late timers while it runs.
-  create();
-  windowHandle()->setMask(outline_);
+}
+
+void DeviceWindow::setVisible(bool visible) {
+  if (visible && !windowHandle()) {
+    // Created only now, where Play has put it: a window manager takes the place a window is created at as its
+    // wish, and some (weston's for XWayland) ignore moves of a window they have not mapped yet.
+    create();
+    // Only the window is shaped, so the window system cuts it to the outline and keeps clicks outside it away.
+    // A widget mask would also clip every paint to the outline's 186 bands, which sends large paints down Qt's
+    // span-by-span path and its worker threads: slower, and late timers while it runs.
+    windowHandle()->setMask(outline_);
+  }
+  QWidget::setVisible(visible);
 }
 
 void DeviceWindow::SetSplash(SplashWindow* splash) {
@@ -401,7 +409,8 @@ void DeviceWindow::SetZoom(int percent) {
   cut_base_ = QPixmap();
   if (!face_outline_.isEmpty()) {
     outline_ = ScaleOutline(face_outline_, scale);
-    windowHandle()->setMask(outline_);
+    // Before Play there is no native window yet: it takes this outline when it is made.
+    if (windowHandle()) windowHandle()->setMask(outline_);
   }
   update();
 }
@@ -448,11 +457,10 @@ void DeviceWindow::SetOnTop(bool on_top, bool store) {
     return;
   }
   on_top_ = on_top;
-  // Told to the native window directly: setting the widget's flags would hide the window and map it again.
-  // The widget keeps the same flags, so a later show applies them unchanged.
-  create();
+  // The widget's flags are what the native window is made with at Play. Once it exists it is told directly:
+  // setting the widget's flags then would hide the window and map it again.
   overrideWindowFlags(on_top_ ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
-  windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on_top_);
+  if (windowHandle()) windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on_top_);
   if (store && view_store_) view_store_->WriteInteger(kOnTopKey, on_top_ ? 1 : 0);
 }
 

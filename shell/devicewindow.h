@@ -62,6 +62,8 @@ class DeviceWindow final : public QWidget {
 
   // The outline as a region of the client area; empty if the outline data cannot be read.
   QRegion Outline() const { return outline_; }
+  // Creates the window, shaped to the outline, at its first showing.
+  void setVisible(bool visible) override;
   // Decodes every picture of the face, once; true if every one was found.
   bool PicturesLoaded() {
     LoadPictures();

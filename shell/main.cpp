@@ -1,12 +1,32 @@
 // Chompo Simulator: a pocket LCD maze game that doubles as a clock.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+#include <cstdio>
 
+#include "commandline.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
+  {
+    // The command line first, on a core application: --help on a machine without a display must still answer.
+    QCoreApplication core(argc, argv);
+    const chompo::CommandLine line = chompo::ParseCommandLine(QCoreApplication::arguments());
+    if (line.action != chompo::CommandLine::Action::kRun) {
+      std::fputs(line.text.toLocal8Bit().constData(),
+                 line.action == chompo::CommandLine::Action::kError ? stderr : stdout);
+      return chompo::ExitStatus(line.action);
+    }
+  }
+
   chompo::PreferXWayland();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
+  // The desktop entry's name: task bars group the windows under its icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(CHOMPO_APP_ID));
+  QIcon icon;
+  for (const char* size : {"48", "128", "256"}) icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CHOMPO_APP_ID), icon));
   chompo::Program program;
   if (!program.Start()) return 1;
   return QApplication::exec();

@@ -2,7 +2,9 @@
 #include "program.h"
 
 #include <QByteArray>
+#include <QFile>
 
+#include "datafolders.h"
 #include "game.h"
 
 namespace chompo {
@@ -38,6 +40,10 @@ bool Program::Start() {
   // The device window first: its layout and outline, then the game on its face.
   device_ = std::make_unique<DeviceWindow>(face_);
   host_.SetDialogParent(device_.get());
+  // The clips come from the working folder first, then from wherever the program is installed.
+  sound_.SetPathResolver([folders = DataFolders()](const std::string& name) {
+    return QFile::encodeName(FindDataFile(folders, QFile::decodeName(name.c_str()))).toStdString();
+  });
   Assemble_Device(face_, *timers_, sound_, host_, store_);
   FormCreate();
   if (host_.TerminateRequested()) return false;

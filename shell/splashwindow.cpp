@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QUrl>
 #include <functional>
 #include <utility>
@@ -24,6 +26,7 @@
 #endif
 
 #include "aboutwindow.h"
+#include "datafolders.h"
 #include "devicewindow.h"
 #include "widgetstyle.h"
 
@@ -58,8 +61,9 @@ class LinkLabel final : public QLabel {
 };
 
 void OpenLocalFile(const char* name) {
-  // Beside the program's working folder, as the user started it.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(QString::fromLatin1(name))));
+  // The working folder first, as the user started it, then wherever the program is installed.
+  const QString path = FindDataFile(DataFolders(), QString::fromLatin1(name));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(path)));
 }
 
 // Qt asks X11 window managers for a title bar without buttons through the decorations alone, while they draw
@@ -130,6 +134,25 @@ SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
   connect(Puls_Play, &QPushButton::clicked, this, &SplashWindow::Puls_PlayClick);
 
   BuildMenu();
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) AddOwnTitleBar();
+}
+
+void SplashWindow::AddOwnTitleBar() {
+  title_height_ = 22;
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setFixedSize(width(), height() + title_height_);
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow()) child->move(child->pos() + QPoint(0, title_height_));
+  }
+}
+
+void SplashWindow::mousePressEvent(QMouseEvent* event) {
+  // Our own title bar moves the window as a window system's would.
+  if (event->button() == Qt::LeftButton && event->position().y() < title_height_ && windowHandle()) {
+    windowHandle()->startSystemMove();
+    return;
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void SplashWindow::BuildMenu() {
@@ -207,6 +230,15 @@ void SplashWindow::PM_8ExitClick() {
 
 void SplashWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  if (title_height_ > 0) {
+    QPainter painter(this);
+    const QRect bar(0, 0, width(), title_height_);
+    painter.fillRect(bar, QColor(0xdc, 0xda, 0xd5));
+    painter.fillRect(0, title_height_ - 1, width(), 1, QColor(0x9a, 0x98, 0x94));
+    painter.setPen(QColor(0x2e, 0x34, 0x36));
+    painter.setFont(PixelFont(12, true));
+    painter.drawText(bar, Qt::AlignCenter, windowTitle());
+  }
   // The frame is flushed when painting ends; a zero timer runs after that.
   if (after_first_paint_) QTimer::singleShot(0, this, std::exchange(after_first_paint_, nullptr));
 }

@@ -51,10 +51,14 @@ class SplashWindow final : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void BuildMenu();
+  // On Wayland: a title bar of our own above the client area, since Qt's would add buttons and cut the caption.
+  void AddOwnTitleBar();
 
+  int title_height_ = 0;  // of our own title bar; 0 where the window system draws it
   DeviceWindow* device_;
   AboutWindow* about_ = nullptr;
   bool played_ = false;

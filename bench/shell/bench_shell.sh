@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the shell benchmarks under a private Xvfb and prints one line per figure.
+# Runs the shell benchmarks under a private Xvfb (and weston inside it, for the paint figures on Wayland) and
+# prints one line per figure.
 # Usage: bench_shell.sh RUN_DIR SHELL_PROBE MINIMAL_WINDOW TIMER_FLOOR
 set -eu
 run_dir=$(realpath "$1")
@@ -48,3 +49,16 @@ cat "$work/running.txt"
 # What this machine allows: the same timer figure for a bare window doing nothing but repaint.
 read -r floor_p99 floor_n < <("$floor" 60)
 echo "  (bare window, same timers and repaints for 60 s: timer p99 deviation $floor_p99 ms over $floor_n intervals)" >&2
+
+# The device's paint time: whole window and one segment, the paint handler alone and the whole repaint with its
+# flush; on this X server, then natively on Wayland (weston inside this Xvfb) where weston is installed.
+"$probe" paints
+if command -v weston >/dev/null; then
+  weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wl-bench-$$ --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 300); do [ -S "$XDG_RUNTIME_DIR/wl-bench-$$" ] && break; sleep 0.1; done
+  env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wl-bench-$$ "$probe" paints
+  kill $weston_pid
+  wait $weston_pid 2>/dev/null || true
+fi

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 #include <QVariant>
 #include <climits>
+#include <cstdio>
 
 namespace chompo {
 
@@ -30,6 +32,19 @@ bool ParseDecimal(const QString& text, int* out) {
   if (value < INT_MIN || value > INT_MAX) return false;
   *out = static_cast<int>(value);
   return true;
+}
+
+// QSettings says only that the write was refused: a trial save to the same place gives the system's reason.
+// It never touches the stored file: the trial is a temporary that is thrown away.
+QString WriteFailureReason(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return QStringLiteral("a folder is in the way");
+  if (info.exists() && !info.isWritable()) return QStringLiteral("the file is read-only");
+  if (!QDir().mkpath(info.absolutePath())) return QStringLiteral("its folder cannot be created");
+  QSaveFile trial(path);
+  if (!trial.open(QIODevice::WriteOnly)) return trial.errorString();
+  trial.cancelWriting();
+  return QStringLiteral("the write was refused");
 }
 
 }  // namespace
@@ -80,7 +95,14 @@ void QSettingsStore::WriteInteger(const char* name, int value) {
   // QSettings replaces the file through a temporary and a rename; a refused write leaves the old file whole.
   settings_.sync();
   // A format error of the old file sticks in status() although the new file was written whole.
-  last_write_stored_ = settings_.status() != QSettings::AccessError;
+  const bool stored = settings_.status() != QSettings::AccessError;
+  // Said once when saving starts to fail, not at every game; the score stays in memory for this run.
+  if (!stored && last_write_stored_) {
+    std::fprintf(stderr, "chompo: the best score could not be saved to %s: %s\n",
+                 QFile::encodeName(settings_.fileName()).constData(),
+                 WriteFailureReason(settings_.fileName()).toLocal8Bit().constData());
+  }
+  last_write_stored_ = stored;
 }
 
 }  // namespace chompo

@@ -16,6 +16,8 @@ class QSettingsStore final : public SettingsStore {
   explicit QSettingsStore(const QString& file_path);
 
   int ReadInteger(const char* name, int fallback) override;
+  // A refused write leaves the stored file as it was and keeps the value in memory; the first refusal after
+  // a good write (or after the start) is said on stderr with the path and the reason.
   void WriteInteger(const char* name, int value) override;
 
   QString FileName() const { return settings_.fileName(); }

@@ -49,7 +49,8 @@ bool SdlSoundChannel::Open() {
   Close();
   std::vector<std::int16_t> clip;
   std::string reason;
-  if (!DecodeWavFile(file_name_, &clip, &reason)) {
+  const std::string path = owner_.resolver_ ? owner_.resolver_(file_name_) : std::string(file_name_);
+  if (!DecodeWavFile(path.c_str(), &clip, &reason)) {
     SetError(reason.c_str());
     return false;
   }

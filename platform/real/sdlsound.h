@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "facade.h"
@@ -86,6 +88,8 @@ class SdlSoundBackend final : public SoundBackend {
 
   // Channels are made and opened before or after the output starts.
   SoundChannel* CreateChannel(const char* name) override;
+  // Turns a channel's file name into the path Open reads; without one the name is read as it is.
+  void SetPathResolver(std::function<std::string(const std::string&)> resolver) { resolver_ = std::move(resolver); }
 
   void SetOutputProbe(OutputProbe probe, void* context);
   // Microseconds from the last Play that set a channel sounding from silence to the first mixed buffer that
@@ -115,6 +119,7 @@ class SdlSoundBackend final : public SoundBackend {
   std::unique_ptr<QTimer> idle_timer_;
   std::thread closer_;
   std::vector<std::unique_ptr<SdlSoundChannel>> channels_;
+  std::function<std::string(const std::string&)> resolver_;
   OutputProbe probe_ = nullptr;
   void* probe_context_ = nullptr;
   std::atomic<std::int64_t> play_time_ns_{-1};  // steady clock of the Play being measured; -1: none

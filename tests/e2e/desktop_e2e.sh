@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program on a real desktop started here, driven with xdotool and read back from screenshots:
 #   xfwm4     Xvfb with xfwm4 and its compositor, a window manager that pulls windows onto the screen
+#   openbox   Xvfb with openbox, which moves a window off the screen to its edge
 #   wayland   native Wayland: weston on its X11 backend inside an Xvfb
 #   xwayland  weston's XWayland, the program on the X server weston gives it
+#   session   the same Wayland session with its X server, the program left to choose: it must take XWayland
 # Usage: desktop_e2e.sh MODE RUN_DIR GENERATED_DIR
 set -u
 mode=$1
@@ -12,7 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_init
 
 desktop="srgb(48,96,160)"
-start_xvfb 1024x768
+# For weston, room beside its 1024 x 768 window, so the pointer can enter it: weston follows the pointer from an
+# entry. The program's screen is 1024 x 768 everywhere, where Play puts the device at 328 96.
+case $mode in xfwm4 | openbox) start_xvfb 1024x768 ;; *) start_xvfb 1100x850 ;; esac
 screen=$DISPLAY
 app_env=()
 
@@ -24,11 +28,18 @@ case $mode in
       { fail "xfwm4 did not start"; cat "$work/wm.log"; exit 1; }
     app_env=(DISPLAY="$screen")
     ;;
-  wayland | xwayland)
+  openbox)
+    openbox >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    wait_for 60 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+      { fail "openbox did not start"; cat "$work/wm.log"; exit 1; }
+    app_env=(DISPLAY="$screen")
+    ;;
+  wayland | xwayland | session)
     socket=wl-chompo-$$
     printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff3060a0\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n' >"$work/weston.ini"
     extra=()
-    [ "$mode" = xwayland ] && extra=(--xwayland)
+    [ "$mode" != wayland ] && extra=(--xwayland)
     weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
       --config="$work/weston.ini" "${extra[@]}" >"$work/weston.log" 2>&1 &
     pids+=($!)
@@ -39,20 +50,24 @@ case $mode in
       wait_for 60 grep -q 'xserver listening on display' "$work/weston.log" ||
         { fail "weston started no X server"; cat "$work/weston.log"; exit 1; }
       xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1)
-      app_env=(DISPLAY="$xdisplay" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY="$socket")
+      app_env=(DISPLAY="$xdisplay" WAYLAND_DISPLAY="$socket")
+      [ "$mode" = xwayland ] && app_env+=(QT_QPA_PLATFORM=xcb)
+      [ "$mode" = session ] && app_env+=(XDG_SESSION_TYPE=wayland)
     fi
     ;;
   *)
-    echo "usage: $0 xfwm4|wayland|xwayland RUN_DIR GENERATED_DIR" >&2
+    echo "usage: $0 xfwm4|openbox|wayland|xwayland|session RUN_DIR GENERATED_DIR" >&2
     exit 2
     ;;
 esac
 
-# The desktop in one known colour; the pointer parked in a corner, where weston draws it into every shot.
-hsetroot -solid '#3060a0' >/dev/null 2>&1
-xdotool mousemove 1015 760
+# The desktop in one known colour, the pointer parked in the corner of weston's output, where the screenshots
+# leave out the little of it weston draws.
+park() { xdotool mousemove 1060 820 sleep 0.2 mousemove 1022 766; }
+park
+set_desktop '#3060a0' 512 384 || fail "the desktop is not $desktop"
 sleep 1
-wait_for 60 eval 'shot desktop; [ "$(pixel desktop 512 384)" = "$desktop" ]' || fail "the desktop is not $desktop"
+shot desktop
 
 # Where the splash is: from its window on an X server, from the screen on Wayland (borders alike on three sides).
 splash_client() {
@@ -72,14 +87,22 @@ only_splash() {
   read -r x y <<<"$(splash_client)"
   [ -n "${y:-}" ] && [ "$(brightest start 87x136+$((x + 56))+$((y + 56)))" != 0 ]
 }
-# The device alone has changed the screen: its outline's box, 357 x 567 from 7,5 of the window.
+# The device is on the screen, painted, and the splash gone. On Wayland the device is found as the only change
+# to the screen (its outline's box, 357 x 567 from 7,5 of the window); on an X server it has a window to ask,
+# and a window manager may draw a shadow around it.
 device_at=""
 only_device() {
   local w h x y
-  IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
-  [ "${w:-}x${h:-}" = 357x567 ] || return 1
-  device_at="$((x - 7)) $((y - 5))"
-  body_painted "$1" $((x - 7)) $((y - 5))
+  if [ "$mode" = wayland ]; then
+    IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
+    [ "${w:-}x${h:-}" = 357x567 ] || return 1
+    device_at="$((x - 7)) $((y - 5))"
+  else
+    [ "$(DISPLAY=${app_env[0]#DISPLAY=} geometry 'About Chompo...')" = none ] || return 1
+    device_at=$(DISPLAY=${app_env[0]#DISPLAY=} geometry 'Chompo Simulator')
+    [ "$device_at" != none ] || return 1
+  fi
+  body_painted "$1" $device_at
 }
 
 start_app chompo "${app_env[@]}"
@@ -92,10 +115,30 @@ fi
 sleep 1
 shot start
 check "still only the splash a second later" only_splash
+# No buttons on the splash's title bar: on Wayland our own bar, the window and nothing around it (Qt's
+# decorations would add a frame with buttons); on xfwm4 no window-menu button. (xfwm4 always draws its shade
+# button, and weston's X11 window manager its close button, whatever a window asks for.)
+case $mode in
+  wayland)
+    [ "$(changed_box desktop start | cut -d+ -f1)" = 200x344 ] && pass "the splash has our own title bar alone" ||
+      fail "the splash on Wayland is $(changed_box desktop start), not 200x344"
+    ;;
+  xfwm4)
+    # Where xfwm4 puts the window-menu button, the title bar is plain: each row one colour.
+    plain_corner() {
+      local y
+      for y in $(seq $((sy - 20)) $((sy - 9))); do
+        [ "$(convert "$work/start.png" -crop 30x1+"$sx"+"$y" +repage -format %k info:)" = 1 ] || return 1
+      done
+    }
+    read -r sx sy <<<"$(splash_client)"
+    check "no window-menu button on the splash's title bar" plain_corner
+    ;;
+esac
 
 read -r sx sy <<<"$(splash_client)"
 xdotool mousemove $((sx + 99)) $((sy + 292)) click 1
-xdotool mousemove 1015 760
+park
 if wait_for 60 eval 'shot play; only_device play'; then
   pass "Play showed the device, painted, and took the splash away"
 else
@@ -105,7 +148,10 @@ read -r ox oy <<<"${device_at:-0 0}"
 if [ "$mode" != wayland ]; then
   [ "$ox $oy" = "328 96" ] && pass "Play placed the device at 328 96" || fail "the device is at $ox $oy"
 fi
-check "the desktop just outside the outline on all four sides" desktop_around play "$ox" "$oy" "$desktop"
+# weston draws a drop shadow under every undecorated X window, its rectangle and not its shape.
+shadow=0
+[ "$mode" = xwayland ] || [ "$mode" = session ] && shadow=1
+check "the desktop just outside the outline on all four sides" desktop_around play "$ox" "$oy" "$desktop" $shadow
 
 # A left drag on the photograph moves the device by the pointer's offset.
 xdotool mousemove $((ox + 184)) $((oy + 330)) mousedown 1
@@ -115,7 +161,7 @@ sleep 0.3
 xdotool mousemove $((ox + 214)) $((oy + 335))
 sleep 0.3
 xdotool mouseup 1
-xdotool mousemove 1015 760
+park
 if wait_for 30 eval 'shot dragged; only_device dragged && [ "$device_at" = "$((ox + 30)) $((oy + 5))" ]'; then
   pass "drag moved the device 30 right, 5 down"
 else
@@ -125,6 +171,7 @@ read -r ox oy <<<"$device_at"
 
 # The right button on the photograph opens the menu beside the pointer; Esc closes it.
 xdotool mousemove $((ox + 184)) $((oy + 330)) click 3
+park
 menu_open() { [ "$(differs menu 60x60+$((ox + 190))+$((oy + 336)) "$(part "$work/dragged.png" 60x60+$((ox + 190))+$((oy + 336)))")" != 0 ]; }
 check "right click opened the menu" wait_for 30 eval 'shot menu; menu_open'
 xdotool key Escape

@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_init
 start_xvfb 1024x768
 desktop="srgb(48,96,160)"
-hsetroot -solid '#3060a0' >/dev/null 2>&1
+set_desktop '#3060a0' 512 384 || fail "the desktop colour did not take"
 # A known best score, so the start screen has something to show.
 printf '[General]\nHiScoreA=1234\n' >"$XDG_CONFIG_HOME/Tarvex/Chompo.conf"
 
@@ -99,8 +99,10 @@ xdotool key Escape
 finish_app chompo 0 30
 
 # --- Without the sound folder: the error box, and after OK the program ends before anything else shows.
-mkdir -p "$work/empty"
-(cd "$work/empty" && exec "$run_dir/chompo") >"$work/nosound.log" 2>&1 &
+# The program looks beside itself and in the data folders too: a lone copy of it, with no data folders.
+mkdir -p "$work/empty/bin" "$work/nodata"
+cp "$run_dir/chompo" "$work/empty/bin/"
+(cd "$work/empty" && XDG_DATA_HOME=$work/nodata XDG_DATA_DIRS=$work/nodata exec ./bin/chompo) >"$work/nosound.log" 2>&1 &
 app=$!
 wait_for 60 eval '[ "$(geometry Error)" != none ]'
 [ "$(geometry Error)" != none ] && pass "missing sound folder: error box shown" || fail "no error box without SOUND/"

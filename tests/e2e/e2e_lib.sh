@@ -20,7 +20,7 @@ e2e_cleanup() {
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
   wait 2>/dev/null
-  if [ "$failures" -eq 0 ]; then rm -rf "$work"; else echo "screenshots and logs kept in $work"; fi
+  if [ "$failures" -eq 0 ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$work"; else echo "screenshots and logs kept in $work"; fi
 }
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -54,7 +54,8 @@ free_display() {  # the first X display number in FIRST..LAST with neither a loc
 start_xvfb() {
   local size=$1 disp
   disp=$(free_display 140 299) || { fail "no free X display"; exit 1; }
-  Xvfb "$disp" -screen 0 "${size}x24" -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: the server would otherwise start afresh, root colour and all, whenever its last client leaves.
+  Xvfb "$disp" -screen 0 "${size}x24" -br -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   export DISPLAY=$disp
   wait_for 60 xdpyinfo >/dev/null 2>&1 || { fail "Xvfb did not come up on $disp"; cat "$work/xvfb.log"; exit 1; }
@@ -76,28 +77,50 @@ part() {
 brightest() { convert "$work/$1.png" -crop "$2" +repage -format '%[fx:maxima]' info:; }
 pixel() { convert "$work/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 near() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b < 1e-9 && b - a < 1e-9) }'; }
-# X Y of a visible window with exactly this title, or "none".
+# X Y on the screen of a visible window with exactly this title, or "none". (xdotool's own geometry counts a
+# reparenting window manager's frame twice.)
 geometry() {
-  local id X Y
+  local id
   id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
   [ -n "$id" ] || { echo "none"; return; }
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  echo "$X $Y"
+  xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
 }
-# WxH+X+Y of where two screenshots differ, or empty when they do not.
+# Paints the root window in COLOUR (#rrggbb) and waits until a screenshot shows it at X Y.
+set_desktop() {
+  local colour=$1 x=$2 y=$3 want
+  want=$(convert xc:"$colour" -format '%[pixel:p{0,0}]' info:)
+  wait_for 60 eval 'hsetroot -solid "$colour" >/dev/null 2>&1; shot desktop; [ "$(pixel desktop "$x" "$y")" = "$want" ]'
+}
+# WxH+X+Y of where two screenshots differ, or empty when they do not; the pointer's corner (see park) left out.
 changed_box() {
-  convert "$work/$1.png" "$work/$2.png" -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null
+  convert "$work/$1.png" "$work/$2.png" -compose difference -composite -threshold 0 \
+    -fill black -draw 'rectangle 1016,760 1040,790' -format '%@' info: 2>/dev/null
 }
 
 # The outline's telling edges, device pixels: an inside point and the outside one next to it, on each side.
-outline_edges=("7 169 6 169" "362 169 363 169" "184 5 184 4" "184 571 184 572")
-# Every side of the device at OX,OY in SHOT shows COLOUR just outside its outline and not inside.
+outline_edges=("7 169 6 169" "363 169 364 169" "184 5 184 4" "184 571 184 572")
+# True if srgb(R,G,B) FOUND is the desktop's srgb COLOUR, or with SHADOW=1 that colour darkened evenly (a
+# window manager's drop shadow seen through the transparent corners), never black.
+desktop_seen() {
+  local found=$1 colour=$2 shadow=${3:-0}
+  [ "$found" = "$colour" ] && return 0
+  [ "$shadow" = 1 ] || return 1
+  awk -v f="$found" -v c="$colour" 'BEGIN {
+    gsub(/[^0-9,]/, "", f); gsub(/[^0-9,]/, "", c); split(f, a, ","); split(c, b, ",")
+    k = a[3] / b[3]; if (k < 0.3 || k > 1) exit 1
+    for (i = 1; i <= 3; i++) if (a[i] - k * b[i] > 3 || k * b[i] - a[i] > 3) exit 1
+  }'
+}
+# Every side of the device at OX,OY in SHOT shows the desktop's COLOUR just outside its outline and not inside
+# (SHADOW as for desktop_seen).
 desktop_around() {
-  local name=$1 ox=$2 oy=$3 colour=$4 edge ix iy x y bad=0
+  local name=$1 ox=$2 oy=$3 colour=$4 shadow=${5:-0} edge ix iy x y found bad=0
   for edge in "${outline_edges[@]}"; do
     read -r ix iy x y <<<"$edge"
-    [ "$(pixel "$name" $((ox + x)) $((oy + y)))" = "$colour" ] || { echo "  outside at $x,$y: $(pixel "$name" $((ox + x)) $((oy + y)))"; bad=1; }
-    [ "$(pixel "$name" $((ox + ix)) $((oy + iy)))" != "$colour" ] || { echo "  inside at $ix,$iy shows the desktop"; bad=1; }
+    found=$(pixel "$name" $((ox + x)) $((oy + y)))
+    desktop_seen "$found" "$colour" "$shadow" || { echo "  outside at $x,$y: $found"; bad=1; }
+    found=$(pixel "$name" $((ox + ix)) $((oy + iy)))
+    ! desktop_seen "$found" "$colour" "$shadow" || { echo "  inside at $ix,$iy shows the desktop: $found"; bad=1; }
   done
   return $bad
 }

@@ -145,6 +145,83 @@ TEST_F(StoreFixture, AnUnwritableLocationKeepsTheGameGoing) {
   EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), 0);
 }
 
+TEST_F(StoreFixture, ARefusedWriteIsSaidOnceAndKeepsTheScoreAndTheFile) {
+  // A silent failure would lose every best score of the session without a word; a noisy one would repeat
+  // itself at every game over.
+  struct Case {
+    const char* name;
+    void (*block)(const QString& dir, QString* path);
+    const char* reason;
+    bool permissions = false;  // root writes through file modes: such a row only runs for other users
+  };
+  const Case cases[] = {
+      {"a file where the folder should be",
+       [](const QString& dir, QString* path) {
+         QFile f(dir + QStringLiteral("/blocker"));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("keep me");
+         *path = dir + QStringLiteral("/blocker/Tarvex/Chompo.conf");
+       },
+       "cannot be created"},
+      {"a folder where the file should be",
+       [](const QString& dir, QString* path) {
+         *path = dir + QStringLiteral("/Tarvex/Chompo.conf");
+         ASSERT_TRUE(QDir().mkpath(*path + QStringLiteral("/inside")));
+       },
+       "a folder is in the way"},
+      {"a read-only file",
+       [](const QString& dir, QString* path) {
+         *path = dir + QStringLiteral("/Tarvex/Chompo.conf");
+         QDir().mkpath(dir + QStringLiteral("/Tarvex"));
+         QFile f(*path);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("[General]\nHiScoreA=5\n");
+         f.close();
+         ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+       },
+       "read-only", true},
+      {"a read-only folder",
+       [](const QString& dir, QString* path) {
+         *path = dir + QStringLiteral("/Tarvex/Chompo.conf");
+         QDir().mkpath(dir + QStringLiteral("/Tarvex"));
+         ASSERT_TRUE(QFile::setPermissions(dir + QStringLiteral("/Tarvex"), QFile::ReadOwner | QFile::ExeOwner));
+       },
+       "Permission denied", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.permissions && geteuid() == 0) continue;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path;
+    c.block(dir.path(), &path);
+    QSettingsStore store(path);
+    ::testing::internal::CaptureStderr();
+    store.WriteInteger("HiScoreA", 12350);
+    store.WriteInteger("HiScoreA", 12400);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.LastWriteStored());
+    EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 12400);
+    EXPECT_NE(said.find(QFile::encodeName(path).toStdString()), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "said more than once: " << said;
+    // What was in the way is untouched.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    if (blocker.exists()) {
+      ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+      EXPECT_EQ(blocker.readAll(), QByteArray("keep me"));
+    }
+    if (c.permissions) {
+      QFile kept(path);
+      EXPECT_EQ(kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray(),
+                QFileInfo::exists(path) ? QByteArray("[General]\nHiScoreA=5\n") : QByteArray());
+      QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+      EXPECT_TRUE(QFileInfo(path).isDir() || !QFileInfo::exists(path));
+    }
+  }
+}
+
 TEST(DefaultStore, LivesInTheUsersConfigFolder) {
   // QSettings reads XDG_CONFIG_HOME once per process; setPath is its own way to move the user's folder.
   QTemporaryDir home;

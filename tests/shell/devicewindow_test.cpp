@@ -387,8 +387,10 @@ TEST_F(DeviceWindowTest, OutlineIsTheDevicesBodyOnly) {
   EXPECT_FALSE(outline.contains(QPoint(10, 10)));
   EXPECT_TRUE(outline.contains(QPoint(7, 169)));
   EXPECT_FALSE(outline.contains(QPoint(6, 169)));
+  window.show();
   ASSERT_NE(window.windowHandle(), nullptr);
   EXPECT_EQ(window.windowHandle()->mask(), outline);
+  window.hide();
 }
 
 }  // namespace

@@ -387,9 +387,11 @@ TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
   EXPECT_FALSE(window.Muted());
   EXPECT_TRUE(heard.empty()) << "nothing changes by default";
 
+  window.show();  // the native window exists from Play on: it is told directly
   Key(Qt::Key_T, Qt::ControlModifier);
   EXPECT_TRUE(window.OnTop());
   EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window.isVisible());
   EXPECT_STREQ(dev.store.Text(kOnTopKey), "1");
   Key(Qt::Key_T, Qt::NoModifier);  // T alone is no view key
   EXPECT_TRUE(window.OnTop());
@@ -413,7 +415,8 @@ TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
   next.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
   next.RestoreView(dev.store);
   EXPECT_TRUE(next.OnTop());
-  next.show();  // as Play shows it: the flag restored before stays
+  EXPECT_EQ(next.windowHandle(), nullptr) << "restored before Play, before the native window is made";
+  next.show();  // as Play shows it: the window is made with the flag
   EXPECT_TRUE(next.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(next.Muted());
   EXPECT_EQ(heard.back(), true);

@@ -1,0 +1,56 @@
+// The program's command line.
+#include "commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace chompo {
+
+namespace {
+
+// The toolkit's own options that take a value and those that do not: QApplication reads them later.
+constexpr const char* kToolkitValueOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "display", "geometry", "qwindowgeometry",
+    "title", "qwindowtitle", "icon", "qwindowicon", "style", "stylesheet", "session", "name"};
+constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("A pocket LCD maze game that doubles as a clock."));
+  // Toolkit options are single-dash words; -h and -v stay short options.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Show the version and exit."));
+  parser.addOption(help);
+  parser.addOption(version);
+  for (const char* name : kToolkitValueOptions) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : kToolkitFlags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+
+  const QString usage = parser.helpText();
+  if (!parser.parse(arguments)) return {CommandLine::Action::kError, parser.errorText() + u'\n' + usage};
+  if (!parser.positionalArguments().isEmpty()) {
+    return {CommandLine::Action::kError,
+            QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments().first()) + usage};
+  }
+  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage};
+  if (parser.isSet(version)) {
+    return {CommandLine::Action::kVersion, QStringLiteral("chompo ") + QStringLiteral(CHOMPO_VERSION) + u'\n'};
+  }
+  return {};
+}
+
+int ExitStatus(CommandLine::Action action) { return action == CommandLine::Action::kError ? 2 : 0; }
+
+}  // namespace chompo

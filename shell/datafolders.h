@@ -1,0 +1,17 @@
+// Where the program's data lies: the sound clips and the two text files, wherever the program is installed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace chompo {
+
+// The folders to look in, best first: the working directory, the program's own folder, the installed tree's
+// data folder beside it, then the platform's data folders (~/.local/share/chompo, /usr/share/chompo, ...).
+QStringList DataFolders();
+
+// The first of folders that holds relative_path as a file, as a full path. When none holds it, relative_path
+// unchanged: opening it then fails in the working directory just as it always did.
+QString FindDataFile(const QStringList& folders, const QString& relative_path);
+
+}  // namespace chompo
