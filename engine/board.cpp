@@ -22,10 +22,6 @@ constexpr Passages kPassages[] = {
     {55, 0, 0, 54, 56},  {56, 46, 0, 55, 57}, {57, 0, 0, 56, 58},  {58, 48, 0, 57, 0},
 };
 
-constexpr int kDots[] = {22, 24, 26, 28, 42, 44, 46, 48, 53, 55};
-constexpr int kBars[] = {11, 31, 37, 57};
-constexpr int kStars[] = {51, 17};  // shown in this order
-
 Element* Named(const char* prefix, int number) {
   char name[24];
   std::snprintf(name, sizeof name, "%s%d", prefix, number);
@@ -42,9 +38,9 @@ void Costruisci_Tabelle() {
     G.Omino[r][c] = Named("Im_Omino", p.cell);
     G.Gh[r][c] = Named("Im_Gh", p.cell);
   }
-  for (int cell : kDots) G.Punti5[cell / 10][cell % 10] = Named("Im_Punti", cell);
-  for (int cell : kBars) G.Punti10[cell / 10][cell % 10] = Named("Im_Punti", cell);
-  for (int cell : kStars) G.Stelle[cell / 10][cell % 10] = Named("Im_Stella", cell);
+  for (int cell : kCellePunti) G.Punti5[cell / 10][cell % 10] = Named("Im_Punti", cell);
+  for (int cell : kCelleBarre) G.Punti10[cell / 10][cell % 10] = Named("Im_Punti", cell);
+  for (int cell : kCelleStelle) G.Stelle[cell / 10][cell % 10] = Named("Im_Stella", cell);
   for (int d = 0; d <= 9; ++d) G.Num[d] = Named("Im_Num", d);
   for (int i = 1; i <= 8; ++i) G.NumPos[i] = Named("Im_NumPos", i);
   G.GhHome[0] = nullptr;
@@ -83,35 +79,22 @@ void FormCreate() {
   G.PuoMuovere = false;
 
   G.Registro = Form1.Settings;
-  G.HiscoreA = G.Registro->ReadInteger("HiscoreA", G.HiscoreA);
-  G.HiscoreP = G.Registro->ReadInteger("HiscoreP", G.HiscoreP);
+  G.HiscoreA = G.Registro->ReadInteger(kChiaveRecordA, G.HiscoreA);
+  G.HiscoreP = G.Registro->ReadInteger(kChiaveRecordP, G.HiscoreP);
 
   G.NumPos[8]->SetPictureFrom(*G.Num[0]);
 }
 
 void Prepara_Labirinto() {
-  for (int cell : kDots) G.Punti5[cell / 10][cell % 10]->SetVisible(true);
-  for (int cell : kBars) G.Punti10[cell / 10][cell % 10]->SetVisible(true);
-  for (int cell : kStars) G.Stelle[cell / 10][cell % 10]->SetVisible(true);
-  G.PuntiRimasti = 20;
+  for (int cell : kCellePunti) G.Punti5[cell / 10][cell % 10]->SetVisible(true);
+  for (int cell : kCelleBarre) G.Punti10[cell / 10][cell % 10]->SetVisible(true);
+  for (int cell : kCelleStelle) G.Stelle[cell / 10][cell % 10]->SetVisible(true);
+  G.PuntiRimasti = kPesoTabellone;
   Form1.Im_Mela->SetVisible(false);
   G.ContaMela = 0;
 
-  if (G.NumFantasmi == 3) {
-    for (int k = 3; k >= 1; --k) {
-      G.Gabbia[k] = k;
-      G.GhHome[k]->SetVisible(true);
-      G.Fantasmi[k].Attivo = false;
-    }
-  } else {
-    for (int k = 2; k >= 1; --k) {
-      G.Gabbia[k + 1] = k;
-      G.GhHome[k + 1]->SetVisible(true);
-      G.Fantasmi[k].Attivo = false;
-    }
-    G.Gabbia[1] = 0;
-    G.GhHome[1]->SetVisible(false);
-  }
+  Riempi_Gabbia();
+  for (int k = 1; k <= G.NumFantasmi; ++k) G.Fantasmi[k].Attivo = false;
 }
 
 }  // namespace chompo

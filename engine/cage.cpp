@@ -5,14 +5,25 @@ namespace chompo {
 
 namespace {
 
-bool Omino_Su33() { return G.OminoX == 3 && G.OminoY == 3; }
-
 void Attiva_InAttesa() {
   if (G.FantasmaInAttesa != 0) G.Fantasmi[G.FantasmaInAttesa].Attivo = true;
   G.FantasmaInAttesa = 0;
 }
 
 }  // namespace
+
+void Riempi_Gabbia() {
+  // Two ghosts take the slots nearest the door; the first slot stays empty and dark.
+  const int first = Professionale() ? 1 : 2;
+  for (int k = kFantasmiProfessionista; k >= first; --k) {
+    G.Gabbia[k] = k - first + 1;
+    G.GhHome[k]->SetVisible(true);
+  }
+  if (first > 1) {
+    G.Gabbia[1] = 0;
+    G.GhHome[1]->SetVisible(false);
+  }
+}
 
 bool Ingabbia(int n) {
   for (int i = 3; i >= 1; --i) {
@@ -48,8 +59,8 @@ void TimerLiberaTimer() {
   Attiva_InAttesa();
 
   const int g = G.Gabbia[1];
-  G.Fantasmi[g].Y = 3;
-  G.Fantasmi[g].X = 3;
+  G.Fantasmi[g].Y = kPortaY;
+  G.Fantasmi[g].X = kPortaX;
   Mostra_Fantasma(g);
   G.UltimoFantasma = g;
   G.Gabbia[1] = 0;
@@ -85,7 +96,7 @@ void TimerMangiatoTimer() {
 
 void TimerPillolaTimer() {
   Form1.MPlayer_Beep->Play();
-  if (G.Pillola == 32) {
+  if (G.Pillola == kBattitiPillola) {
     G.Pillola = 0;
     Form1.TimerPillola->SetEnabled(false);
     Form1.TimerLibera->SetEnabled(true);

@@ -5,14 +5,12 @@ namespace chompo {
 
 namespace {
 
-bool Omino_Su33() { return G.OminoX == 3 && G.OminoY == 3; }
-
 // The ghost that really stands on cell 33 outside the cage and can be caught there: walking, or released and
 // waiting to walk. 0 when there is none. An eaten ghost on its way back to the cage does not count.
 int Fantasma_Su33() {
   for (int k = 1; k <= G.NumFantasmi; ++k) {
     const Fantasma& f = G.Fantasmi[k];
-    if (f.X == 3 && f.Y == 3 && (f.Attivo || G.FantasmaInAttesa == k)) return k;
+    if (f.X == kPortaX && f.Y == kPortaY && (f.Attivo || G.FantasmaInAttesa == k)) return k;
   }
   return 0;
 }
@@ -34,7 +32,7 @@ void Mangia(int eaten) {
   Form1.MPlayer_Bonus->Play();
   // A return still pending (a ghost eaten while the apple pause ran) is done now: the next return will carry
   // the ghost eaten here, and no ghost may be left outside the cage unaccounted for.
-  if (Form1.TimerMangiato->Enabled() && G.UltimoFantasma != 0 && G.UltimoFantasma != eaten) {
+  if (Ritorno_InSospeso() && G.UltimoFantasma != 0 && G.UltimoFantasma != eaten) {
     Riporta_InGabbia(G.UltimoFantasma);
     Form1.TimerMangiato->SetEnabled(false);
   }
@@ -66,7 +64,7 @@ void Verifica_Collisione() {
     int eaten = 0;
     if (f.Attivo && f.X == G.OminoX && f.Y == G.OminoY) {
       eaten = n;
-    } else if (Omino_Su33() && G.Gh[3][3]->Visible()) {
+    } else if (Omino_Su33() && G.Gh[kPortaY][kPortaX]->Visible()) {
       eaten = Fantasma_Su33();
       // With power there must be a ghost to eat; a segment left lit by a ghost already eaten is no catch.
       if (G.Pillola != 0 && eaten == 0) continue;
@@ -96,11 +94,8 @@ void Timer_MusicaSpecialeTimer() {
 }
 
 void Timer_MusicaErroreTimer() {
-  for (int k = 1; k <= G.NumFantasmi; ++k) {
-    const Fantasma& f = G.Fantasmi[k];
-    if (Element* gh = G.Gh[f.Y][f.X]) gh->SetVisible(false);  // none while the ghost has never left the cage
-  }
-  for (int i = 1; i <= 3; ++i) G.GhHome[i]->SetVisible(false);
+  Nascondi_Fantasmi();
+  for (int i = 1; i <= kFantasmiProfessionista; ++i) G.GhHome[i]->SetVisible(false);
   G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
   Form1.Im_Mela->SetVisible(false);
   --G.Vite;
@@ -117,13 +112,13 @@ void Proc_Over() {
   Form1.Im_Over->SetVisible(true);
   Form1.MPlayer_Musiche->SetFileName(kStartClip);
   Form1.MPlayer_Musiche->Open();
-  if (G.NumFantasmi == 3) {
+  if (Professionale()) {
     if (G.Score > G.HiscoreP) {
-      G.Registro->WriteInteger("HiScoreP", G.Score);
+      G.Registro->WriteInteger(kChiaveRecordP, G.Score);
       G.HiscoreP = G.Score;
     }
   } else if (G.Score > G.HiscoreA) {
-    G.Registro->WriteInteger("HiScoreA", G.Score);
+    G.Registro->WriteInteger(kChiaveRecordA, G.Score);
     G.HiscoreA = G.Score;
   }
   G.InGioco = false;

@@ -26,7 +26,7 @@ constexpr TimerSlot kTimers[] = {
     {&Components::TimerProcGood, "TimerProcGood", 600, TimerProcGoodTimer},
     {&Components::TimerMela, "TimerMela", 9000, TimerMelaTimer},
     {&Components::TimerFantasmi, "TimerFantasmi", 710, TimerFantasmiTimer},
-    {&Components::TimerPillola, "TimerPillola", 250, TimerPillolaTimer},
+    {&Components::TimerPillola, "TimerPillola", kBattitoPillola, TimerPillolaTimer},
     {&Components::TimerLibera, "TimerLibera", 1420, TimerLiberaTimer},
     {&Components::TimerLibera2, "TimerLibera2", 710, TimerLibera2Timer},
     {&Components::TimerMangiato, "TimerMangiato", 1200, TimerMangiatoTimer},

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "facade.h"
+#include "rules.h"
 
 namespace chompo {
 
@@ -16,6 +17,11 @@ enum Direction { kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
 
 // Virtual-key codes the game reacts to.
 enum Key { kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 };
+
+// The names the best scores are stored under. Files written by older versions spell them "HiscoreA" and
+// "HiscoreP": the store matches names without regard to case, so those are read too.
+inline constexpr const char* kChiaveRecordA = "HiScoreA";
+inline constexpr const char* kChiaveRecordP = "HiScoreP";
 
 // Where the sound clips are, relative to the working directory.
 inline constexpr const char* kBeepClip = "SOUND/BEEP.WAV";
@@ -135,6 +141,14 @@ void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& soun
 void FormCreate();
 void Prepara_Labirinto();
 
+// --- What the game's state and timers stand for ---
+inline bool Professionale() { return G.NumFantasmi == kFantasmiProfessionista; }
+inline bool Omino_Su33() { return G.OminoY == kPortaY && G.OminoX == kPortaX; }
+// The catch that costs a life has happened and its music plays: nothing of play may start meanwhile.
+inline bool Vita_InPerdita() { return Form1.Timer_MusicaErrore->Enabled(); }
+// An eaten ghost still shows where it was caught and goes back to the cage at the end of the pause.
+inline bool Ritorno_InSospeso() { return Form1.TimerMangiato->Enabled(); }
+
 // --- The man ---
 void FormKeyDown(int Key);
 void FormKeyUp(int Key);
@@ -145,8 +159,12 @@ void Calcola_ValoreMela();
 // --- Ghosts ---
 void TimerFantasmiTimer();
 void Mostra_Fantasma(int n);
+// Every ghost's segment goes dark (a ghost that never left the cage has none).
+void Nascondi_Fantasmi();
 
 // --- Cage and power ---
+// Every ghost of the mode back in its slot, the cage lit to match.
+void Riempi_Gabbia();
 bool Ingabbia(int n);
 // An eaten ghost goes back into the cage and its segment where it was caught goes dark.
 void Riporta_InGabbia(int n);
@@ -176,6 +194,8 @@ void Livello_Completato();
 void Trasforma_Score(int value);
 void Trasforma_ScoreSpeciale(int value);
 void Aggiungi_Vita();
+// The extra-life rule without its read-out: a life (up to the most) and the next threshold.
+void Conta_VitaExtra();
 // The score rule: add points, then take off a million when the score reaches one.
 void Aggiungi_Punti(int points);
 // One read-out position: a digit, blank, or the dash (one bar).

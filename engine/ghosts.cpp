@@ -34,9 +34,9 @@ void Muovi(int n) {
       if (f.X < G.OminoX && G.Labirinto[f.Y][f.X][kRight]) d = Verso(kVersoDestra, power);
       if (f.X > G.OminoX && G.Labirinto[f.Y][f.X][kLeft]) d = Verso(kVersoSinistra, power);
       // The joined edge of rows 2 and 4 is open both ways, so the table is not consulted.
-      if (f.Y == 2 || f.Y == 4) {
-        if (f.X == 8 && G.OminoX == 1) d = Verso(kVersoDestra, power);
-        if (f.X == 1 && G.OminoX == 8) d = Verso(kVersoSinistra, power);
+      if (Riga_Anello(f.Y)) {
+        if (f.X == kColumns && G.OminoX == 1) d = Verso(kVersoDestra, power);
+        if (f.X == 1 && G.OminoX == kColumns) d = Verso(kVersoSinistra, power);
       }
     }
     const Passo& p = kPassi[d];
@@ -64,5 +64,12 @@ void TimerFantasmiTimer() {
 }
 
 void Mostra_Fantasma(int n) { G.Gh[G.Fantasmi[n].Y][G.Fantasmi[n].X]->SetVisible(true); }
+
+void Nascondi_Fantasmi() {
+  for (int k = 1; k <= G.NumFantasmi; ++k) {
+    const Fantasma& f = G.Fantasmi[k];
+    if (Element* gh = G.Gh[f.Y][f.X]) gh->SetVisible(false);
+  }
+}
 
 }  // namespace chompo

@@ -15,50 +15,53 @@ void Avvia_Partita(int ghosts) {
   Inizializza_Gioco();
 }
 
-void Riempi_Gabbia() {
-  if (G.NumFantasmi == 3) {
-    for (int k = 3; k >= 1; --k) {
-      G.Gabbia[k] = k;
-      G.GhHome[k]->SetVisible(true);
-    }
-  } else {
-    for (int k = 2; k >= 1; --k) {
-      G.Gabbia[k + 1] = k;
-      G.GhHome[k + 1]->SetVisible(true);
-    }
-    G.Gabbia[1] = 0;
-    G.GhHome[1]->SetVisible(false);
-  }
-  // Every ghost of the mode is in the cage again: none waits on cell 33 any more.
-  G.FantasmaInAttesa = 0;
+// The GOOD sequence after every fifth level, one step per tick: the word flashes, the bonus counts up, and
+// the last step gives it and starts the next level.
+enum class FaseGood { Lampeggia, Conta, Premia };
+
+FaseGood Fase_Good() {
+  if (G.ContaGood <= kLampiGood) return FaseGood::Lampeggia;
+  return G.BonusGood == kBonusGood ? FaseGood::Premia : FaseGood::Conta;
+}
+
+void Mostra_Good() {
+  Element& g = *G.Num[9];  // the read-out's 9 is the word's g
+  Mostra_Vuoto(1);
+  Mostra_Vuoto(2);
+  G.NumPos[3]->SetPictureFrom(g);
+  G.NumPos[4]->SetPictureFrom(*Form1.Im_NumO);
+  G.NumPos[5]->SetPictureFrom(*Form1.Im_NumO);
+  G.NumPos[6]->SetPictureFrom(*Form1.Im_NumD);
+  Mostra_Vuoto(7);
+  Mostra_Vuoto(8);
 }
 
 }  // namespace
 
 void Puls_AmaClick() {
-  Avvia_Partita(2);
+  Avvia_Partita(kFantasmiAmatore);
 }
 void Puls_ProClick() {
-  Avvia_Partita(3);
+  Avvia_Partita(kFantasmiProfessionista);
 }
 
 void Inizializza_Gioco() {
   G.Score = 0;
-  G.ProssimaVita = 5000;
-  G.Vite = 3;
+  G.ProssimaVita = kPrimaVitaExtra;
+  G.Vite = kViteIniziali;
   G.Livello = 1;
   Mostra_LetteraModo();
-  Trasforma_Score(G.NumFantasmi == 3 ? G.HiscoreP : G.HiscoreA);
+  Trasforma_Score(Professionale() ? G.HiscoreP : G.HiscoreA);
   Mostra_Vuoto(2);
   Form1.Im_PM->SetVisible(false);
   Form1.Im_Over->SetVisible(false);
   Form1.MPlayer_Musiche->Play();
-  Form1.Timer_MusicaInizio->SetInterval(3500);
+  Form1.Timer_MusicaInizio->SetInterval(kAttesaInizioPartita);
   Form1.Timer_MusicaInizio->SetEnabled(true);
 }
 
 void Timer_MusicaInizioTimer() {
-  Form1.Timer_MusicaInizio->SetInterval(1500);
+  Form1.Timer_MusicaInizio->SetInterval(kAttesaInizioLivello);
   if (G.Rigenera) {
     Prepara_Labirinto();
   } else {
@@ -73,6 +76,8 @@ void Timer_MusicaInizioTimer() {
   Mostra_Trattino(7);
   Mostra_Trattino(8);
   Riempi_Gabbia();
+  // Every ghost of the mode is in the cage again: none waits on cell 33 any more.
+  G.FantasmaInAttesa = 0;
   Form1.Timer_MusicaInizio->SetEnabled(false);
   Form1.Timer_MostraLivello->SetEnabled(true);
 }
@@ -87,9 +92,9 @@ void Timer_MostraLivelloTimer() {
 
 void Timer_MostraViteTimer() {
   Mostra_ViteDiRiserva();
-  G.OminoX = 8;
-  G.OminoY = 5;
-  G.Omino[5][8]->SetVisible(true);
+  G.OminoX = kPartenzaX;
+  G.OminoY = kPartenzaY;
+  G.Omino[kPartenzaY][kPartenzaX]->SetVisible(true);
   G.PuoMuovere = true;
   G.Pillola = 0;
   Form1.TimerFantasmi->SetEnabled(true);
@@ -100,22 +105,19 @@ void Timer_MostraViteTimer() {
 void Livello_Completato() {
   G.PuoMuovere = false;
   ++G.Livello;
-  for (int k = 1; k <= G.NumFantasmi; ++k) {
-    const Fantasma& f = G.Fantasmi[k];
-    if (Element* gh = G.Gh[f.Y][f.X]) gh->SetVisible(false);  // none while the ghost has never left the cage
-  }
+  Nascondi_Fantasmi();
   G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
-  if (G.Livello >= 100) {
+  if (G.Livello >= kUltimoLivello) {
     // Nothing of play outlives the game: an apple still out goes now, as it does when the last life is lost.
     Form1.TimerMela->SetEnabled(false);
     Form1.Im_Mela->SetVisible(false);
     Proc_Over();
     return;
   }
-  if (G.Livello % 5 == 1) {
+  if (G.Livello % kLivelliPerGood == 1) {
     Form1.Im_Mela->SetVisible(false);
     G.ContaGood = 1;
-    G.BonusGood = 200;
+    G.BonusGood = kPassoBonusGood;
     G.MostraGood = true;
     Form1.TimerProcGood->SetEnabled(true);
   } else {
@@ -124,42 +126,37 @@ void Livello_Completato() {
 }
 
 void TimerProcGoodTimer() {
-  if (G.ContaGood < 4) {
-    if (G.MostraGood) {
-      Mostra_Vuoto(1);
-      Mostra_Vuoto(2);
-      G.NumPos[3]->SetPictureFrom(*G.Num[9]);
-      G.NumPos[4]->SetPictureFrom(*Form1.Im_NumO);
-      G.NumPos[5]->SetPictureFrom(*Form1.Im_NumO);
-      G.NumPos[6]->SetPictureFrom(*Form1.Im_NumD);
-      Mostra_Vuoto(7);
-      Mostra_Vuoto(8);
-      G.MostraGood = false;
-    } else {
-      for (int i = 1; i <= 8; ++i) Mostra_Vuoto(i);
-      G.MostraGood = true;
-      ++G.ContaGood;
-    }
-  } else if (G.BonusGood == 1000) {
-    for (int i = 1; i <= 4; ++i) Mostra_Vuoto(i);
-    Mostra_Cifra(5, 1);
-    Mostra_Cifra(6, 0);
-    Mostra_Cifra(7, 0);
-    Mostra_Cifra(8, 0);
-    Aggiungi_Punti(1000);
-    // The extra life without its read-out: the next status screen shows it.
-    if (G.Score >= G.ProssimaVita) {
-      if (G.Vite < 3) ++G.Vite;
-      G.ProssimaVita += 20000;
-    }
-    Form1.TimerProcGood->SetEnabled(false);
-    Form1.Timer_MusicaInizio->SetEnabled(true);
-  } else {
-    for (int i = 1; i <= 5; ++i) Mostra_Vuoto(i);
-    Mostra_Cifra(6, G.BonusGood / 100);
-    Mostra_Cifra(7, 0);
-    Mostra_Cifra(8, 0);
-    G.BonusGood += 200;
+  switch (Fase_Good()) {
+    case FaseGood::Lampeggia:
+      // MostraGood: the word comes next; each blank after it ends one flash.
+      if (G.MostraGood) {
+        Mostra_Good();
+        G.MostraGood = false;
+      } else {
+        for (int i = 1; i <= 8; ++i) Mostra_Vuoto(i);
+        G.MostraGood = true;
+        ++G.ContaGood;
+      }
+      break;
+    case FaseGood::Conta:
+      for (int i = 1; i <= 5; ++i) Mostra_Vuoto(i);
+      Mostra_Cifra(6, G.BonusGood / 100);
+      Mostra_Cifra(7, 0);
+      Mostra_Cifra(8, 0);
+      G.BonusGood += kPassoBonusGood;
+      break;
+    case FaseGood::Premia:
+      for (int i = 1; i <= 4; ++i) Mostra_Vuoto(i);
+      Mostra_Cifra(5, 1);
+      Mostra_Cifra(6, 0);
+      Mostra_Cifra(7, 0);
+      Mostra_Cifra(8, 0);
+      Aggiungi_Punti(kBonusGood);
+      // The extra life without its read-out: the next status screen shows it.
+      if (G.Score >= G.ProssimaVita) Conta_VitaExtra();
+      Form1.TimerProcGood->SetEnabled(false);
+      Form1.Timer_MusicaInizio->SetEnabled(true);
+      break;
   }
 }
 

@@ -6,11 +6,11 @@ namespace chompo {
 namespace {
 
 // The item on the man's cell, if a left step just brought him onto it.
-void Raccogli(Element* item, int points, int weight) {
-  Aggiungi_Punti(points);
+void Raccogli(Element* item, Oggetto what) {
+  Aggiungi_Punti(what.points);
   item->SetVisible(false);
-  G.PuntiRimasti -= weight;
-  G.ContaMela += weight;
+  G.PuntiRimasti -= what.weight;
+  G.ContaMela += what.weight;
   Trasforma_Score(G.Score);
   Form1.MPlayer_Beep->Stop();
   Form1.MPlayer_Point->Play();
@@ -18,12 +18,12 @@ void Raccogli(Element* item, int points, int weight) {
 
 void Presa() {
   const int r = G.OminoY, c = G.OminoX;
-  if (Element* dot = G.Punti5[r][c]; dot && dot->Visible()) Raccogli(dot, 5, 1);
-  if (Element* bar = G.Punti10[r][c]; bar && bar->Visible()) Raccogli(bar, 10, 2);
+  if (Element* dot = G.Punti5[r][c]; dot && dot->Visible()) Raccogli(dot, kPunto);
+  if (Element* bar = G.Punti10[r][c]; bar && bar->Visible()) Raccogli(bar, kBarra);
   if (Element* star = G.Stelle[r][c]; star && star->Visible()) {
-    Raccogli(star, 100, 1);
+    Raccogli(star, kStella);
     G.Pillola = 1;
-    G.BonusFantasma = 200;
+    G.BonusFantasma = kPrimoBonusFantasma;
     Form1.TimerPillola->SetEnabled(true);  // already running: keeps its beat
   }
 }
@@ -53,8 +53,8 @@ void Passo_Sinistra() {
   if (G.Labirinto[G.OminoY][G.OminoX][kLeft]) {
     Sposta_Omino(G.OminoY, G.OminoX == 1 ? kColumns : G.OminoX - 1);
     Presa();
-    if (G.ContaMela >= 8) {
-      G.ContaMela -= 8;
+    if (G.ContaMela >= kPesoPerMela) {
+      G.ContaMela -= kPesoPerMela;
       Form1.Im_Mela->SetVisible(true);
       // Off and on again: the apple's time starts over even when it was already out.
       Form1.TimerMela->SetEnabled(false);
@@ -74,7 +74,7 @@ void Passo_Sinistra() {
   // Cell 36 has no left passage: left there grabs the apple without a step. Not when the check above has
   // just cost a life, or the pause's end would wake the ghosts in the middle of it; a ghost eaten there
   // shares its pause with the apple.
-  if (G.OminoY == 3 && G.OminoX == 6 && Form1.Im_Mela->Visible() && !Form1.Timer_MusicaErrore->Enabled()) {
+  if (G.OminoY == kMelaY && G.OminoX == kMelaX && Form1.Im_Mela->Visible() && !Vita_InPerdita()) {
     Presa_Mela();
   }
 }
@@ -138,18 +138,12 @@ void TimerMelaTimer() {
 }
 
 void Calcola_ValoreMela() {
-  if (G.Livello <= 2) {
-    G.ValoreMela = 200;
-  } else if (G.Livello <= 4) {
-    G.ValoreMela = 400;
-  } else if (G.Livello <= 6) {
-    G.ValoreMela = 600;
-  } else if (G.Livello <= 8) {
-    G.ValoreMela = 800;
-  } else if (G.Livello == 9) {
-    G.ValoreMela = 1000;
-  } else {
-    G.ValoreMela = 2000;
+  G.ValoreMela = kValoreMelaOltre;
+  for (const ValoreMela& v : kValoriMela) {
+    if (G.Livello <= v.fino_al_livello) {
+      G.ValoreMela = v.valore;
+      return;
+    }
   }
 }
 

@@ -42,49 +42,40 @@ void Trasforma_ScoreSpeciale(int value) {
 
 void Aggiungi_Punti(int points) {
   G.Score += points;
-  if (G.Score >= 1000000) G.Score -= 1000000;
+  if (G.Score >= kGiroPunteggio) G.Score -= kGiroPunteggio;
+}
+
+void Conta_VitaExtra() {
+  if (G.Vite < kViteMassime) ++G.Vite;
+  G.ProssimaVita += kPuntiPerVitaExtra;
 }
 
 void Aggiungi_Vita() {
-  if (G.Vite < 3) ++G.Vite;
-  G.ProssimaVita += 20000;
+  Conta_VitaExtra();
   Mostra_ViteDiRiserva();
 }
 
 void Mostra_LetteraModo() {
-  G.NumPos[1]->SetPictureFrom(G.NumFantasmi == 3 ? *Form1.Im_NumP : *Form1.Im_NumA);
+  G.NumPos[1]->SetPictureFrom(Professionale() ? *Form1.Im_NumP : *Form1.Im_NumA);
 }
 
+namespace {
+
+// Position 2 with this many bars, 0 to 3.
+void Mostra_Barre(int bars) {
+  Element* const glyphs[] = {nullptr, Form1.Im_NumVite1, Form1.Im_NumVite2, Form1.Im_NumVite3};
+  if (bars == 0) Mostra_Vuoto(2);
+  else G.NumPos[2]->SetPictureFrom(*glyphs[bars]);
+}
+
+}  // namespace
+
 void Mostra_Vite() {
-  switch (G.Vite) {
-    case 1:
-      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite1);
-      break;
-    case 2:
-      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite2);
-      break;
-    case 3:
-      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite3);
-      break;
-    default:
-      break;
-  }
+  if (G.Vite >= 1 && G.Vite <= kViteMassime) Mostra_Barre(G.Vite);
 }
 
 void Mostra_ViteDiRiserva() {
-  switch (G.Vite) {
-    case 1:
-      Mostra_Vuoto(2);
-      break;
-    case 2:
-      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite1);
-      break;
-    case 3:
-      G.NumPos[2]->SetPictureFrom(*Form1.Im_NumVite2);
-      break;
-    default:
-      break;
-  }
+  if (G.Vite >= 1 && G.Vite <= kViteMassime) Mostra_Barre(G.Vite - 1);
 }
 
 }  // namespace chompo

@@ -1,4 +1,6 @@
 // Display elements and the list that owns them in stacking order.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "facade.h"
@@ -18,7 +20,20 @@ void Element::SetPicture(PictureId picture) {
   owner_->MarkDirty(*this);
 }
 
-DisplayList::DisplayList(const ElementSpec* specs, int count) : count_(count < kCapacity ? count : kCapacity) {
+namespace {
+
+// A face larger than the list is a build fault: cutting it short would lose elements without a word.
+int CheckedCount(int count) {
+  if (count < 0 || count > DisplayList::kCapacity) {
+    std::fprintf(stderr, "display list: %d elements, room for %d\n", count, DisplayList::kCapacity);
+    std::abort();
+  }
+  return count;
+}
+
+}  // namespace
+
+DisplayList::DisplayList(const ElementSpec* specs, int count) : count_(CheckedCount(count)) {
   for (int i = 0; i < count_; ++i) {
     Element& e = elements_[i];
     e.spec_ = &specs[i];

@@ -38,21 +38,15 @@ constexpr ButtonWiring kButtons[] = {
     {"Puls_Time", Puls_TimeMouseDown, Puls_TimeMouseUp, Puls_TimeClick},
 };
 
-// The game speaks in virtual-key codes; letters, digits and space share them with Qt.
+// The game speaks in virtual-key codes and reads only the arrows.
 int VirtualKey(int key) {
   switch (key) {
     case Qt::Key_Left: return kKeyLeft;
     case Qt::Key_Up: return kKeyUp;
     case Qt::Key_Right: return kKeyRight;
     case Qt::Key_Down: return kKeyDown;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    default: break;
+    default: return 0;  // the game reads no other key
   }
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space) {
-    return key;
-  }
-  return 0;
 }
 
 Qt::CursorShape Shape(Cursor cursor) {

@@ -2,6 +2,8 @@
 #include "face.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace chompo {
@@ -9,14 +11,9 @@ namespace chompo {
 namespace {
 
 constexpr const char* kPictureResources[kFacePictureCount] = {
-    ":/face/base.jpg",       ":/face/base2.jpg",    ":/face/ama.jpg",   ":/face/pro.jpg",    ":/face/time.jpg",
-    ":/face/up.jpg",         ":/face/right.jpg",    ":/face/down.jpg",  ":/face/left.jpg",   ":/face/man_closed.png",
-    ":/face/man_open.png",   ":/face/ghost.png",    ":/face/dot.png",   ":/face/bar18.png",  ":/face/bar17.png",
-    ":/face/star.png",       ":/face/cage1.png",    ":/face/cage2.png", ":/face/cage3.png",  ":/face/apple.png",
-    ":/face/over.png",       ":/face/pm.png",       ":/face/num0.png",  ":/face/num1.png",   ":/face/num2.png",
-    ":/face/num3.png",       ":/face/num4.png",     ":/face/num5.png",  ":/face/num6.png",   ":/face/num7.png",
-    ":/face/num8.png",       ":/face/num9.png",     ":/face/numA.png",  ":/face/numD.png",   ":/face/numO.png",
-    ":/face/numP.png",       ":/face/vite1.png",    ":/face/vite2.png", ":/face/vite3.png",
+#define FACE_PICTURE(id, file, maker) ":/face/" file,
+#include "facepictures.h"
+#undef FACE_PICTURE
 };
 
 enum class Item { None, Dot, Bar, Star };
@@ -74,6 +71,11 @@ struct Table {
 
   void Add(const char* name, Rect bounds, bool visible, PictureId picture, MouseRole mouse,
            ElementKind kind = ElementKind::Picture, Cursor cursor = Cursor::Arrow, const char* hint = nullptr) {
+    // A table too small or a name too long would silently lose elements or rename them.
+    if (count == kMaxElements || std::strlen(name) >= kNameLength) {
+      std::fprintf(stderr, "face table: no room for %s\n", name);
+      std::abort();
+    }
     std::snprintf(names[count], kNameLength, "%s", name);
     specs[count] = {names[count], bounds, visible, kind, picture, cursor, hint, mouse};
     ++count;

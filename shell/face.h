@@ -5,14 +5,11 @@
 
 namespace chompo {
 
-// The face's picture assets; an element's PictureId is one of these.
+// The face's picture assets (listed in facepictures.h); an element's PictureId is one of these.
 enum FacePicture : PictureId {
-  kPicBase, kPicBase2, kPicAma, kPicPro, kPicTime,
-  kPicUp, kPicRight, kPicDown, kPicLeft,
-  kPicManClosed, kPicManOpen, kPicGhost, kPicDot, kPicBar18, kPicBar17, kPicStar,
-  kPicCage1, kPicCage2, kPicCage3, kPicApple, kPicOver, kPicPm,
-  kPicNum0, kPicNum1, kPicNum2, kPicNum3, kPicNum4, kPicNum5, kPicNum6, kPicNum7, kPicNum8, kPicNum9,
-  kPicNumA, kPicNumD, kPicNumO, kPicNumP, kPicVite1, kPicVite2, kPicVite3,
+#define FACE_PICTURE(id, file, maker) id,
+#include "facepictures.h"
+#undef FACE_PICTURE
   kFacePictureCount
 };
 

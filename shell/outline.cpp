@@ -28,12 +28,14 @@ bool Fail(std::string* error, const std::string& why) {
 bool ParseOutline(const unsigned char* data, size_t size, std::vector<OutlineBand>* out, std::string* error) {
   if (data == nullptr || size < 4 + size_t(kHeaderSize))
     return Fail(error, "outline data too short for its header");
-  const int32_t count = ReadInt32(data);
-  if (count < 0 || size_t(count) != size - 4)
+  // Every sum and product below is taken in 64 bits: the fields are untrusted 32-bit values, and a wrapped
+  // product could match the real size and send the band loop past the end of the data.
+  const int64_t count = ReadInt32(data);
+  if (count < 0 || uint64_t(count) != size - 4)
     return Fail(error, "byte count " + std::to_string(count) + " does not match the " +
                            std::to_string(size - 4) + " bytes that follow it");
   const unsigned char* h = data + 4;
-  const int32_t headerSize = ReadInt32(h), type = ReadInt32(h + 4), rects = ReadInt32(h + 8),
+  const int64_t headerSize = ReadInt32(h), type = ReadInt32(h + 4), rects = ReadInt32(h + 8),
                 bufferSize = ReadInt32(h + 12);
   if (headerSize != kHeaderSize)
     return Fail(error, "region header size is " + std::to_string(headerSize) + ", not 32");
@@ -48,15 +50,17 @@ bool ParseOutline(const unsigned char* data, size_t size, std::vector<OutlineBan
   if (bound.left >= bound.right || bound.top >= bound.bottom)
     return Fail(error, "bounding rectangle is empty");
 
+  // From here rects * kRectSize bytes are known to follow the header.
   std::vector<OutlineBand> bands;
-  bands.reserve(rects);
-  for (int32_t i = 0; i < rects; ++i) {
+  bands.reserve(size_t(rects));
+  for (int64_t i = 0; i < rects; ++i) {
     const unsigned char* r = h + kHeaderSize + i * kRectSize;
     const OutlineBand b{ReadInt32(r), ReadInt32(r + 4), ReadInt32(r + 8), ReadInt32(r + 12)};
     const std::string which = "band " + std::to_string(i + 1) + " (top " + std::to_string(b.top) + ")";
     if (b.left >= b.right) return Fail(error, which + " has no width");
-    if (b.bottom - b.top < 1 || b.bottom - b.top > kMaxBandHeight)
-      return Fail(error, which + " is " + std::to_string(b.bottom - b.top) + " rows high, not 1 to 31");
+    const int64_t height = int64_t(b.bottom) - b.top;
+    if (height < 1 || height > kMaxBandHeight)
+      return Fail(error, which + " is " + std::to_string(height) + " rows high, not 1 to 31");
     if (b.left < bound.left || b.right > bound.right || b.top < bound.top || b.bottom > bound.bottom)
       return Fail(error, which + " lies outside the bounding rectangle");
     const int expectedTop = bands.empty() ? bound.top : bands.back().bottom;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing on a Debian 12 machine, builds, then runs the program (`run`) or every test (`test`).
+# Installs what is missing on a Debian 12 machine, builds, then runs the program (`run`), every test (`test`),
+# every test under AddressSanitizer and UBSan (`asan`), the timer and sound tests under ThreadSanitizer (`tsan`),
+# or each fuzz target over its stored corpus and crash reproducers (`fuzz`; FUZZ_SECONDS=N fuzzes on for N s).
 set -euo pipefail
 
 mode=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CHOMPO_BUILD_DIR:-$root/build}
+jobs=$(nproc)
 
 packages=(
   cmake g++ make pkg-config
@@ -19,6 +22,9 @@ packages=(
   xfwm4 dbus hsetroot  # the end-to-end run under a compositing window manager
   openbox  # ... and under one that keeps windows at the screen's edge
   weston xwayland  # the end-to-end runs on Wayland and XWayland
+  pulseaudio pulseaudio-utils  # the sound server test runs its own PulseAudio and records it with parec
+  # the fuzz targets: clang's libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -32,8 +38,17 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$(nproc)"
+# A preset's own build folder, configured and built; the sanitizer builds keep out of the plain one.
+build_preset() {
+  (cd "$root" && cmake --preset "$1" && cmake --build --preset "$1" -j"$jobs")
+}
+
+case $mode in
+  run | test)
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$build" -j"$jobs"
+    ;;
+esac
 
 case $mode in
   run)
@@ -45,8 +60,37 @@ case $mode in
     cd "$build"
     exec ctest --output-on-failure --timeout 600
     ;;
+  asan)
+    build_preset asan
+    cd "$root"
+    exec ctest --preset asan --timeout 900
+    ;;
+  tsan)
+    build_preset tsan
+    cd "$root"
+    exec ctest --preset tsan --timeout 900
+    ;;
+  fuzz)
+    build_preset fuzz
+    fuzz=$root/build-fuzz/tests/fuzz
+    # The settings target writes a file per input: on tmpfs its syncs cost nothing (50 times the inputs per second).
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+    for target in outline wav settings; do
+      inputs=("$root/tests/fuzz/corpus/$target")
+      [ -d "$root/tests/fuzz/crashes/$target" ] && inputs+=("$root/tests/fuzz/crashes/$target")
+      echo "== $target: stored inputs"
+      "$fuzz/${target}_fuzz" -runs=0 "${inputs[@]}"
+      if [ -n "${FUZZ_SECONDS:-}" ]; then
+        # New inputs go to a scratch folder; copy the ones worth keeping into the corpus by hand.
+        scratch=$(mktemp -d)
+        echo "== $target: fuzzing for $FUZZ_SECONDS s into $scratch"
+        (cd "$scratch" && "$fuzz/${target}_fuzz" -max_total_time="$FUZZ_SECONDS" -artifact_prefix="$scratch/" \
+          "$scratch" "${inputs[@]}")
+      fi
+    done
+    ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|test|asan|tsan|fuzz]" >&2
     exit 2
     ;;
 esac

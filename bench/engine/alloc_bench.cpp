@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "randomplay.h"
@@ -138,10 +139,12 @@ void RandomGames(Run& run, int devices, int games_per_device) {
 }  // namespace
 }  // namespace chompo
 
-int main() {
+// `--short`: a few games of each kind, the allocation check alone as a test case runs it.
+int main(int argc, char** argv) {
+  const bool brief = argc > 1 && std::strcmp(argv[1], "--short") == 0;
   chompo::Run run;
-  chompo::ScriptedWalk(run, 40);
-  chompo::RandomGames(run, 300, 4);
+  chompo::ScriptedWalk(run, brief ? 4 : 40);
+  chompo::RandomGames(run, brief ? 12 : 300, brief ? 2 : 4);
   g_counting = false;
   std::printf("%ld games, %ld events\n", run.games, run.events);
   std::printf("heap allocations during play: %ld\n", g_allocations);

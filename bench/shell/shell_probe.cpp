@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -180,6 +181,28 @@ int Startup() {
   return QApplication::exec();
 }
 
+// From a Play on silence to the first mixed buffer that carries sound, watched on the audio thread. The device
+// adds its own buffering after that.
+class FirstSoundWatch final : public SoundOutputObserver {
+ public:
+  void Arm() {
+    heard_ns_ = -1;
+    armed_ns_ = Now();
+  }
+  double Milliseconds() const {
+    const std::int64_t heard = heard_ns_.load();
+    return heard < 0 ? -1 : (heard - armed_ns_.load()) / 1e6;
+  }
+  void Mixed(const std::int16_t* samples, int frames) override {
+    if (heard_ns_.load() >= 0 || armed_ns_.load() < 0) return;
+    if (std::any_of(samples, samples + frames, [](std::int16_t v) { return v != 0; })) heard_ns_ = Now();
+  }
+
+ private:
+  std::atomic<std::int64_t> armed_ns_{-1};
+  std::atomic<std::int64_t> heard_ns_{-1};
+};
+
 int Running() {
   WatchingTimerBackend timers;
   Program program(&timers);
@@ -189,12 +212,15 @@ int Running() {
   RunFor(1000);
 
   // Sound: a clip started from silence, then left to end, twenty times.
+  FirstSoundWatch first_sound;
+  program.Sound().SetOutputObserver(&first_sound);
   std::vector<double> sound;
   for (int i = 0; i < 20; ++i) {
+    first_sound.Arm();
     Form1.MPlayer_Point->Play();
     RunFor(400);
-    const std::int64_t us = program.Sound().LastPlayToOutputMicros();
-    if (us >= 0) sound.push_back(us / 1000.0);
+    const double ms = first_sound.Milliseconds();
+    if (ms >= 0) sound.push_back(ms);
   }
   RunFor(1000);
 
@@ -206,9 +232,10 @@ int Running() {
 
   // After the idle spell the output has closed: the next Play opens it again, and counts like any other.
   const bool closed = !program.Sound().OutputOpen();
+  first_sound.Arm();
   Form1.MPlayer_Point->Play();
   RunFor(400);
-  const double reopened = program.Sound().LastPlayToOutputMicros() / 1000.0;
+  const double reopened = first_sound.Milliseconds();
   sound.push_back(reopened);
 
   // A game, with the window repainted all over 60 times a second and the man walked along the bottom row.
@@ -277,6 +304,7 @@ int Running() {
   std::fprintf(stderr, "  (largest timer deviations:");
   for (size_t i = 0; i < std::min<size_t>(5, timer.size()); ++i) std::fprintf(stderr, " %.2f", timer[i]);
   std::fprintf(stderr, " ms)\n");
+  program.Sound().SetOutputObserver(nullptr);
   std::fflush(stdout);
   return 0;
 }

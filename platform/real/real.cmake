@@ -7,7 +7,7 @@ add_library(chompo_platform_real STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qthost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qsettingsstore.cpp)
 target_include_directories(chompo_platform_real PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# SDL2 is opened with dlopen when sound is first needed: only its headers are used here.
+# SDL2 is loaded through QLibrary when sound is first needed: only its headers are used here.
 target_include_directories(chompo_platform_real PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(chompo_platform_real
-  PUBLIC chompo_platform Qt6::Core Qt6::Gui Qt6::Widgets PRIVATE ${CMAKE_DL_LIBS})
+  PUBLIC chompo_platform Qt6::Core Qt6::Gui Qt6::Widgets)

@@ -1,8 +1,8 @@
-// SDL2 loaded with dlopen.
+// SDL2 loaded through QLibrary, which knows each platform's library names.
 #include "sdlapi.h"
 
-#include <dlfcn.h>
-
+#include <QLibrary>
+#include <QStringList>
 #include <mutex>
 
 namespace chompo {
@@ -10,16 +10,32 @@ namespace chompo {
 namespace {
 
 template <typename F>
-bool Resolve(void* library, const char* symbol, F* out, std::string* reason) {
-  *out = reinterpret_cast<F>(dlsym(library, symbol));
+bool Resolve(QLibrary& library, const char* symbol, F* out, std::string* reason) {
+  *out = reinterpret_cast<F>(library.resolve(symbol));
   if (!*out) *reason = std::string("Missing ") + symbol + " in the SDL library";
   return *out != nullptr;
 }
 
-bool Load(SdlApi* api, std::string* reason) {
-  void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!sdl) {
-    *reason = dlerror();
+bool Load(QLibrary& sdl, SdlApi* api, std::string* reason) {
+  // The runtime's versioned name first (libSDL2-2.0.so.0, libSDL2-2.0.0.dylib), then the plain one (SDL2.dll,
+  // libSDL2.dylib, or a development symlink).
+  struct Candidate {
+    const char* name;
+    int version;  // -1: none
+  };
+  constexpr Candidate kCandidates[] = {{"SDL2-2.0", 0}, {"SDL2", -1}};
+  QStringList tried;
+  bool loaded = false;
+  for (const Candidate& c : kCandidates) {
+    if (c.version >= 0) sdl.setFileNameAndVersion(QString::fromLatin1(c.name), c.version);
+    else sdl.setFileName(QString::fromLatin1(c.name));
+    sdl.setLoadHints(QLibrary::PreventUnloadHint);
+    loaded = sdl.load();
+    if (loaded) break;
+    tried << sdl.errorString();
+  }
+  if (!loaded) {
+    *reason = tried.join(QStringLiteral("; ")).toStdString();
     return false;
   }
   return Resolve(sdl, "SDL_SetHint", &api->SetHint, reason) &&
@@ -30,6 +46,7 @@ bool Load(SdlApi* api, std::string* reason) {
          Resolve(sdl, "SDL_GetCurrentAudioDriver", &api->GetCurrentAudioDriver, reason) &&
          Resolve(sdl, "SDL_OpenAudioDevice", &api->OpenAudioDevice, reason) &&
          Resolve(sdl, "SDL_PauseAudioDevice", &api->PauseAudioDevice, reason) &&
+         Resolve(sdl, "SDL_GetAudioDeviceStatus", &api->GetAudioDeviceStatus, reason) &&
          Resolve(sdl, "SDL_CloseAudioDevice", &api->CloseAudioDevice, reason);
 }
 
@@ -41,7 +58,8 @@ const SdlApi* LoadSdlApi(std::string* error) {
   static bool loaded = false;
   static std::once_flag once;
   std::call_once(once, [] {
-    loaded = Load(&api, &reason);
+    static QLibrary sdl;  // never unloaded: the audio thread and SDL's own atexit work run on its code
+    loaded = Load(sdl, &api, &reason);
     // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
     if (loaded) api.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   });

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +18,31 @@
 class QTimer;
 
 namespace chompo {
+
+// One clip and its playhead, as the mixer sees it.
+struct Voice {
+  std::vector<std::int16_t> samples;
+  std::size_t position = 0;
+  bool playing = false;
+};
+
+// A lone clip peaks at -3 dBFS (23,197) and passes unchanged; a louder sum, from clips that overlap, bends
+// smoothly from the knee toward the ceiling and never reaches it, so nothing is cut flat at full scale.
+constexpr int kMixKnee = 24576;
+constexpr int kMixCeiling = 32000;
+std::int16_t SoftLimit(std::int32_t sum);
+
+// Adds every playing voice into out, advances each by what it gave and leaves it idle at its end, then limits
+// the sum. Allocates nothing and takes no lock: the caller holds whatever guards the voices.
+void MixVoices(std::span<Voice* const> voices, std::span<std::int16_t> out);
+
+// Sees the mixed output after each buffer, on the audio thread, outside the lock that Play and Stop take: it must
+// not touch the game, and while it runs the next buffer waits.
+class SoundOutputObserver {
+ public:
+  virtual ~SoundOutputObserver() = default;
+  virtual void Mixed(const std::int16_t* samples, int frames) = 0;
+};
 
 class SdlSoundBackend;
 
@@ -47,10 +74,7 @@ class SdlSoundChannel final : public SoundChannel {
 
   SdlSoundBackend& owner_;
   const char* name_;
-  // Shared with the audio thread, under the owner's lock.
-  std::vector<std::int16_t> samples_;
-  std::size_t position_ = 0;
-  bool playing_ = false;
+  Voice voice_;  // shared with the audio thread, under the owner's lock
   // The caller's thread only.
   bool open_ = false;
   char file_name_[kMaxPath] = {};
@@ -59,16 +83,20 @@ class SdlSoundChannel final : public SoundChannel {
 
 class SdlSoundBackend final : public SoundBackend {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Frames per output buffer: 512 at 44.1 kHz is 11.6 ms of latency per buffer.
   static constexpr int kChunkFrames = 512;
   static constexpr int kRate = 44100;
   // With every channel silent this long, the output closes (its thread would otherwise wake 86 times a second
   // for nothing); the next Play opens it again. A stopped clip keeps its place meanwhile.
   static constexpr int kIdleCloseMs = 3000;
-
-  // The mixed output after every buffer, on the audio thread: mono 16-bit frames. Must not block and must not
-  // touch anything of the game.
-  using OutputProbe = void (*)(void* context, const std::int16_t* samples, int frames);
+  // How often the open output is looked after: a lost stream, a retry of the real output, the idle close.
+  static constexpr int kWatchMs = 200;
+  // After the real output fails, it is tried again no sooner than this, doubling up to the longest, while the
+  // program runs silently on SDL's dummy driver. A machine without sound pays for one attempt per interval.
+  static constexpr int kFirstRetryMs = 1000;
+  static constexpr int kLongestRetryMs = 8000;
 
   SdlSoundBackend();
   ~SdlSoundBackend() override;
@@ -76,11 +104,12 @@ class SdlSoundBackend final : public SoundBackend {
   SdlSoundBackend& operator=(const SdlSoundBackend&) = delete;
 
   // Loads SDL and opens the audio output at 44.1 kHz, 16-bit mono; a Play does it whenever the output is closed.
-  // With no usable device it falls back to SDL's dummy driver, so the program runs silently. False, with the
-  // reason in *error, when the library is missing or even that fails; Play then fails with the same reason.
+  // With no usable device it falls back to SDL's dummy driver, so the program runs silently, and tries the real
+  // output again later (see kFirstRetryMs). False, with the reason in *error, when the library is missing or even
+  // the dummy driver fails; Play then fails with the same reason.
   bool StartOutput(std::string* error);
-  bool OutputOpen() const { return device_ != 0; }
-  bool UsingDummyDriver() const { return dummy_; }
+  bool OutputOpen() const { return device_.load() != 0; }
+  bool UsingDummyDriver() const { return dummy_.load(); }
   // Closes every channel and the output. StartOutput may follow again.
   void Shutdown();
   // For tests: how long the output stays open with every channel silent.
@@ -91,39 +120,56 @@ class SdlSoundBackend final : public SoundBackend {
   // Turns a channel's file name into the path Open reads; without one the name is read as it is.
   void SetPathResolver(std::function<std::string(const std::string&)> resolver) { resolver_ = std::move(resolver); }
 
-  void SetOutputProbe(OutputProbe probe, void* context);
-  // Microseconds from the last Play that set a channel sounding from silence to the first mixed buffer that
-  // carried sound; -1 until one has been measured. The device adds its own buffering after that.
-  std::int64_t LastPlayToOutputMicros() const { return last_latency_us_.load(std::memory_order_acquire); }
+  // nullptr for none. The observer must outlive its registration.
+  void SetOutputObserver(SoundOutputObserver* observer);
 
  private:
   friend class SdlSoundChannel;
   static void Fill(void* self, std::uint8_t* stream, int length);
+
+  // On whichever thread owns the device side (the caller's, or a job's while one runs).
   bool OpenDevice();
-  // Closing waits for the audio thread's next wake-up (tens of ms): the idle close does it on a thread of its
-  // own, so no timer of the game waits for it; a later open or shutdown waits for that thread first.
-  void CloseDevice(bool in_background);
-  void JoinCloser();
-  // (Re)arms the idle close for when the last sounding clip ends, plus the delay. Under no lock.
-  void ScheduleIdleClose();
-  void IdleCheck();
+  bool OpenOutput(bool try_real);
+  void CloseDevice();
+  bool DeviceLost() const;
+
+  // Opening and closing can take tens of milliseconds (a server that does not answer, the audio thread's next
+  // wake-up): recovery and the idle close run as a job on a thread of their own, one at a time. While a job runs
+  // the caller's thread leaves the device side alone.
+  enum class Job { None, Close, Reopen };
+  void Launch(Job job);
+  bool JobRunning();
+  void WaitJob();
+
+  void AfterPlayOrStop();
+  void Watch();
+  void WatchOutput();
   bool AnyPlaying() const;  // under mutex_
 
-  mutable std::mutex mutex_;  // the channels' clip state and the probe, against the audio thread
-  std::uint32_t device_ = 0;
-  bool sdl_ready_ = false;  // the audio subsystem is initialised
-  bool failed_ = false;     // a start failed: later Plays fail at once rather than retry
-  std::string failure_;
-  bool dummy_ = false;
-  int idle_close_ms_ = kIdleCloseMs;
-  std::unique_ptr<QTimer> idle_timer_;
-  std::thread closer_;
+  mutable std::mutex mutex_;  // the voices, against the audio thread
   std::vector<std::unique_ptr<SdlSoundChannel>> channels_;
-  std::function<std::string(const std::string&)> resolver_;
-  OutputProbe probe_ = nullptr;
-  void* probe_context_ = nullptr;
-  std::atomic<std::int64_t> play_time_ns_{-1};  // steady clock of the Play being measured; -1: none
-  std::atomic<std::int64_t> last_latency_us_{-1};
+  std::vector<Voice*> voices_;  // the channels' voices, for the mixer
+  std::function<std::string(const std::string&)> resolver_;  // the caller's thread
+  std::mutex observer_mutex_;
+  SoundOutputObserver* observer_ = nullptr;
+
+  // The device side.
+  std::atomic<std::uint32_t> device_{0};
+  std::atomic<bool> dummy_{false};
+  bool sdl_ready_ = false;  // the audio subsystem is initialised
+  bool fallback_ = false;   // ...on the dummy driver, because the real output failed
+  int real_failures_ = 0;   // in a row
+  Clock::time_point next_real_try_{};
+  std::string failure_;
+
+  // The caller's thread.
+  bool failed_ = false;  // not even the dummy driver: later Plays fail at once
+  int idle_close_ms_ = kIdleCloseMs;
+  Clock::time_point silent_since_{};
+  std::unique_ptr<QTimer> watch_;
+  std::thread job_thread_;
+  Job job_ = Job::None;
+  std::atomic<bool> job_done_{false};
 };
 
 }  // namespace chompo

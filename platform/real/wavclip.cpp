@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace chompo {
 
@@ -13,6 +14,9 @@ namespace {
 
 // Clips are short jingles; anything much larger is not one of ours and would only eat memory.
 constexpr long kMaxFileBytes = 64L << 20;
+// The decoded length is bounded too: resampling a low rate multiplies the frames by up to 44.1, so a file within
+// the byte limit could still decode to gigabytes and minutes of work. Five minutes is 26 MB of mono 16-bit.
+constexpr std::size_t kMaxClipFrames = std::size_t{5} * 60 * kClipRate;
 
 constexpr int kPcm = 1;
 constexpr int kFloat = 3;
@@ -38,12 +42,13 @@ double SampleAt(const std::uint8_t* p, const Format& f) {
       const std::uint32_t u = Le32(p);
       float v;
       std::memcpy(&v, &u, sizeof v);
-      return std::isfinite(v) ? v : 0.0;
+      return std::isfinite(v) ? std::clamp<double>(v, -1.0, 1.0) : 0.0;
     }
     const std::uint64_t u = Le32(p) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
     double v;
     std::memcpy(&v, &u, sizeof v);
-    return std::isfinite(v) ? v : 0.0;
+    // Clamped here so that neither the mix-down nor the interpolation can overflow to infinity or NaN.
+    return std::isfinite(v) ? std::clamp(v, -1.0, 1.0) : 0.0;
   }
   switch (f.bits) {
     case 8:
@@ -60,6 +65,7 @@ double SampleAt(const std::uint8_t* p, const Format& f) {
 }
 
 std::int16_t ToPcm16(double v) {
+  if (std::isnan(v)) return 0;  // converting NaN to an integer is undefined
   // Scaled by 32768 so that 16-bit sources come through unchanged.
   return static_cast<std::int16_t>(std::clamp(std::round(v * 32768.0), -32768.0, 32767.0));
 }
@@ -115,6 +121,12 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
   const std::size_t frames = sound_bytes / static_cast<std::size_t>(f.block);
   if (frames == 0) return Fail(error, "No sound data in ", name);
 
+  const std::size_t out_frames =
+      f.rate == kClipRate
+          ? frames
+          : std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(frames) * kClipRate / f.rate));
+  if (out_frames > kMaxClipFrames) return Fail(error, "Too long for a sound clip: ", name);
+
   // Mixed down to one channel as each frame is read: no intermediate copy of a clip of several seconds.
   const int bytes_per_sample = f.bits / 8;
   auto mono = [&](std::size_t i) {
@@ -124,22 +136,31 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
     return sum / f.channels;
   };
 
-  // Other rates reach 44.1 kHz by linear interpolation: enough for a beeper's tones.
   samples->clear();
+  try {
+    samples->reserve(out_frames);
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "Not enough memory for ", name);
+  }
   if (f.rate == kClipRate) {
-    samples->reserve(frames);
     for (std::size_t i = 0; i < frames; ++i) samples->push_back(ToPcm16(mono(i)));
   } else {
-    const std::size_t out =
-        std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(frames) * kClipRate / f.rate));
-    samples->reserve(out);
+    // Other rates reach 44.1 kHz by linear interpolation: enough for a beeper's tones. Each source frame is mixed
+    // down once however many output frames fall between it and the next (a file of thousands of channels at a
+    // low rate would otherwise be read 88 times over).
     const double step = static_cast<double>(f.rate) / kClipRate;
-    for (std::size_t i = 0; i < out; ++i) {
+    std::size_t k = 0;
+    double here = mono(0);
+    double next = frames > 1 ? mono(1) : here;
+    for (std::size_t i = 0; i < out_frames; ++i) {
       const double pos = static_cast<double>(i) * step;
-      const std::size_t k = std::min(static_cast<std::size_t>(pos), frames - 1);
+      const std::size_t want = std::min(static_cast<std::size_t>(pos), frames - 1);
+      if (want != k) {
+        here = want == k + 1 ? next : mono(want);
+        k = want;
+        next = k + 1 < frames ? mono(k + 1) : here;
+      }
       const double frac = pos - static_cast<double>(k);
-      const double here = mono(k);
-      const double next = k + 1 < frames ? mono(k + 1) : here;
       samples->push_back(ToPcm16(here + (next - here) * frac));
     }
   }
@@ -155,7 +176,12 @@ bool DecodeWavFile(const char* path, std::vector<std::int16_t>* samples, std::st
   const long size = std::ftell(file.get());
   if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return Fail(error, "Couldn't read ", path);
   if (size > kMaxFileBytes) return Fail(error, "Too large for a sound clip: ", path);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "Not enough memory for ", path);
+  }
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     return Fail(error, "Couldn't read ", path);
   }

@@ -124,6 +124,12 @@ TEST(Outline, MalformedDataIsRejectedWithAReason) {
     return b;
   };
   auto withBands = [&](std::vector<OutlineBand> bands) { return Region(bands, bound); };
+  // Rectangle count and buffer size whose 32-bit product or sum wraps: 0x10000003 * 16 wraps to 48, the
+  // real buffer size, and 32 + 0x7ffffff0 wraps below zero.
+  Bytes wrappedProduct = patched(12, 0x10000003);
+  Bytes wrappedSum = patched(12, 0x07ffffff);
+  for (int i = 0; i < 4; ++i) wrappedSum[16 + i] = static_cast<unsigned char>(0x7ffffff0u >> (8 * i));
+  const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
   Bytes truncated = Region(good, bound);
   truncated.pop_back();
   const Case cases[] = {
@@ -144,6 +150,10 @@ TEST(Outline, MalformedDataIsRejectedWithAReason) {
       {"left not before right", withBands({{20, 0, 40, 10}, {30, 10, 30, 30}, {15, 30, 45, 40}}), "width"},
       {"band sticks out", withBands({{20, 0, 40, 10}, {5, 10, 50, 30}, {15, 30, 45, 40}}), "outside"},
       {"first band below the top", withBands({{20, 1, 40, 10}, {10, 10, 50, 30}, {15, 30, 45, 40}}), "gap"},
+      {"rectangle count times 16 wraps to the buffer size", wrappedProduct, "buffer"},
+      {"header plus buffer size wraps", wrappedSum, "buffer"},
+      {"band height wraps", withBands({{20, 0, 40, 10}, {10, kMin, 50, kMax}, {15, 30, 45, 40}}), "rows high"},
+      {"band from the lowest row", withBands({{20, kMin, 40, 10}, {10, 10, 50, 30}, {15, 30, 45, 40}}), "rows high"},
       {"bands end early", withBands({{20, 0, 40, 10}, {10, 10, 50, 30}, {15, 30, 45, 39}}), "end"},
   };
   for (const Case& c : cases) {

@@ -135,8 +135,6 @@ TEST(Invariants, HoldAfterEveryEventOfThousandsOfRandomGames) {
       if (was_in_game && !G.InGioco) ++played;
       Check(w);
       if (d.clock.Now() > 4LL * 3600 * 1000) {
-        std::printf("due %ld now %ld int %d\n", (long)d.clock.Find("Timer_MusicaErrore")->Due(), (long)d.clock.Now(), Form1.Timer_MusicaErrore->Interval());
-        std::printf("L%d V%d S%d in%d armed %s man %d\n", G.Livello, G.Vite, G.Score, G.InGioco, Armed(d).c_str(), ManCell());
         w.fault = "a game that never ends";
       }
       if (!G.InGioco && G.Livello == 100 && was_in_game) ++ends_at_100;

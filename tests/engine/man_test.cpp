@@ -6,18 +6,20 @@
 #include <initializer_list>
 #include <string>
 
+#include "play.h"
 #include "testdevice.h"
 
 namespace chompo {
 namespace {
+
+using play::ManCell;
+using play::PlaceGhost;
 
 std::string Named(const char* prefix, int number) {
   char name[24];
   std::snprintf(name, sizeof name, "%s%d", prefix, number);
   return name;
 }
-
-int ManCell() { return G.OminoY * 10 + G.OminoX; }
 
 // Every lit man segment, so a step that forgets to hide the old one shows up.
 std::string Men() {
@@ -87,11 +89,6 @@ void KeepOnly(TestDevice& d, std::initializer_list<const char*> keep) {
     e.SetVisible(kept);
   }
   G.PuntiRimasti = d.ShownItemWeight();
-}
-
-void PlaceGhost(int n, int cell) {
-  G.Fantasmi[n] = {cell % 10, cell / 10, true};
-  Mostra_Fantasma(n);
 }
 
 // A life was lost: the collision check ran and found a ghost without power.

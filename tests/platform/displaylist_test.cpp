@@ -1,6 +1,8 @@
 // The display list: what a change marks dirty and which element a point hits.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "facade.h"
 
 namespace chompo {
@@ -105,6 +107,15 @@ TEST(ElementDraws, OnlyAShownPictureDraws) {
   EXPECT_TRUE(list.At(2).Draws());
   list.At(0).ClearPicture();
   EXPECT_FALSE(list.At(0).Draws());
+}
+
+// More elements than the list holds is a build fault; cutting the face short would lose elements silently.
+TEST(DisplayListCapacity, MoreElementsThanItHoldsStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<ElementSpec> specs(DisplayList::kCapacity + 1, kSpecs[0]);
+  EXPECT_DEATH(DisplayList(specs.data(), DisplayList::kCapacity + 1), "room for 160");
+  DisplayList full(specs.data(), DisplayList::kCapacity);
+  EXPECT_EQ(full.Count(), DisplayList::kCapacity);
 }
 
 }  // namespace

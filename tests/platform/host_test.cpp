@@ -35,7 +35,7 @@ TEST(QtHost, ShowErrorIsAModalErrorBoxWithOneOk) {
   QObject::connect(&guard, &QTimer::timeout, [] {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
-  guard.start(3000);
+  guard.start(30000);  // only a hang comes near it, even on a busy machine
   QElapsedTimer shown;
   shown.start();
   host.ShowError("Sound folder is not properly installed. Read instructions then reinstall.");
@@ -59,7 +59,7 @@ TEST(QtHost, TerminateBeforeTheLoopRunsEndsItOnceItStarts) {
     timed_out = true;
     QCoreApplication::exit(1);
   });
-  guard.start(2000);
+  guard.start(30000);
   EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_FALSE(timed_out);
 }

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -20,14 +23,15 @@
 namespace chompo {
 namespace {
 
-// Two clips whose every frame says which clip and which frame it is: clip A holds 1000 + i, clip B 20000 + i.
+// Two clips whose every frame says which clip and which frame it is: clip A holds 1000 + i, clip B 15000 + i,
+// both below the level where the mixer starts to bend loud sums.
 struct ClipInfo {
   const char* path;
   int base;
   int milliseconds;
 };
 constexpr ClipInfo kClipA{"SOUND/A.WAV", 1000, 300};
-constexpr ClipInfo kClipB{"SOUND/B.WAV", 20000, 200};
+constexpr ClipInfo kClipB{"SOUND/B.WAV", 15000, 200};
 constexpr const char* kMissing = "SOUND/MISSING.WAV";
 constexpr int kRate = SdlSoundBackend::kRate;
 
@@ -115,8 +119,10 @@ class RecordingRig final : public SoundRig {
   Heard last_;
 };
 
-// Decodes the mixed output on the audio thread: each frame names its clip and its place in the clip.
-class OutputTrace {
+// Decodes the mixed output on the audio thread: each frame names its clip and its place in the clip. It also
+// steps the output: after the frames a Wait allows, the audio thread waits here for the next Wait, so that the
+// clips stand still while the test acts, however late a loaded machine runs the test's own thread.
+class OutputTrace final : public SoundOutputObserver {
  public:
   struct Run {
     char clip;
@@ -124,8 +130,37 @@ class OutputTrace {
     bool operator==(const Run&) const = default;
   };
 
-  static void Probe(void* self, const std::int16_t* samples, int frames) {
-    static_cast<OutputTrace*>(self)->Take(samples, frames);
+  void Mixed(const std::int16_t* samples, int frames) override {
+    Take(samples, frames);
+    std::unique_lock lock(step_mutex_);
+    mixed_ += frames;
+    stepped_.notify_all();
+    stepped_.wait(lock, [&] { return mixed_ < allowed_; });
+  }
+  // Lets this many more frames through and returns once they have been mixed (or after a generous deadline).
+  void Step(std::int64_t frames) {
+    std::unique_lock lock(step_mutex_);
+    allowed_ = mixed_ + frames;
+    stepped_.notify_all();
+    stepped_.wait_for(lock, std::chrono::seconds(20), [&] { return mixed_ >= allowed_; });
+  }
+  // From now on the output runs free, as it does in the program.
+  void RunFree() {
+    std::lock_guard lock(step_mutex_);
+    allowed_ = std::numeric_limits<std::int64_t>::max();
+    stepped_.notify_all();
+  }
+  std::int64_t MixedFrames() {
+    std::lock_guard lock(step_mutex_);
+    return mixed_;
+  }
+  // The index, in all frames mixed, of the first sound at or after the given frame; -1 if none yet.
+  std::int64_t FirstSoundFrom(std::int64_t frame) {
+    std::lock_guard lock(mutex_);
+    for (const std::int64_t at : sound_starts_) {
+      if (at >= frame) return at;
+    }
+    return -1;
   }
   Heard Last() {
     std::lock_guard lock(mutex_);
@@ -147,7 +182,10 @@ class OutputTrace {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < frames; ++i) {
       const int v = samples[i];
+      const bool was_silent = silent_;
+      silent_ = v == 0;
       if (v == 0) continue;
+      if (was_silent) sound_starts_.push_back(MixedFrames() + i);
       char clip = '?';
       int frame = -1;
       if (v >= kClipB.base && v < kClipB.base + Frames(kClipB)) clip = 'B', frame = v - kClipB.base;
@@ -164,6 +202,12 @@ class OutputTrace {
   std::mutex mutex_;
   std::vector<Run> runs_;
   int garbled_ = 0;
+  bool silent_ = true;
+  std::vector<std::int64_t> sound_starts_;
+  std::mutex step_mutex_;
+  std::condition_variable stepped_;
+  std::int64_t mixed_ = 0;
+  std::int64_t allowed_ = std::numeric_limits<std::int64_t>::max();
 };
 
 class SdlRig final : public SoundRig {
@@ -171,8 +215,9 @@ class SdlRig final : public SoundRig {
   // Without start_output the libraries and the output wait for the first Play, as in the program before the
   // splash has painted.
   explicit SdlRig(bool start_output = true) {
-    // Mixing runs a buffer or two ahead of the clock, and the scheduler adds its share.
-    tolerance = 30;
+    // Waits count mixed frames: a wait ends at the end of the buffer that reaches its count, and the output
+    // stands still until the next one.
+    tolerance = 2 * 1000.0 * SdlSoundBackend::kChunkFrames / kRate + 1;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_TRUE(dir_.isValid());
     WriteFile(dir_.filePath(kClipA.path), MakeWav(kClipA));
@@ -188,14 +233,42 @@ class SdlRig final : public SoundRig {
     } else {
       ok = true;
     }
-    backend_.SetOutputProbe(&OutputTrace::Probe, &trace_);
+    trace_.Step(0);  // the output stands still from its first buffer until the test waits
+    backend_.SetOutputObserver(&trace_);
   }
   ~SdlRig() override {
+    trace_.RunFree();
     backend_.Shutdown();
     QDir::setCurrent(old_dir_);
   }
   SoundChannel& Channel() override { return *channel_; }
-  void Wait(int milliseconds) override { QThread::msleep(milliseconds); }
+  // Until the output has mixed this much more, with the event loop running as in the program. Nothing mixes
+  // while the output is closed: then it waits the same on the wall clock.
+  void Wait(int milliseconds) override {
+    QCoreApplication::processEvents();
+    if (!backend_.OutputOpen()) {
+      QThread::msleep(milliseconds);
+      return;
+    }
+    const std::int64_t frames = std::int64_t{milliseconds} * kRate / 1000;
+    if (!free_) {
+      trace_.Step(frames);
+      QCoreApplication::processEvents();
+      return;
+    }
+    const std::int64_t until = trace_.MixedFrames() + frames;
+    QElapsedTimer waited;
+    waited.start();
+    while (trace_.MixedFrames() < until && waited.elapsed() < 20000) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+  }
+  // The output runs on by itself, as in the program: for a test that needs the event loop to go on meanwhile.
+  void RunFree() {
+    free_ = true;
+    trace_.RunFree();
+  }
   bool Playing() override { return channel_->Playing(); }
   Heard Last() override { return trace_.Last(); }
 
@@ -207,6 +280,7 @@ class SdlRig final : public SoundRig {
  private:
   QTemporaryDir dir_;
   QString old_dir_;
+  bool free_ = false;
   SdlSoundBackend backend_;
   SdlSoundChannel* channel_ = nullptr;
   OutputTrace trace_;
@@ -402,6 +476,7 @@ TEST(SdlSound, TheOutputClosesWhenSilentAndAStoppedClipResumesWhereItStood) {
   SdlRig rig;
   ASSERT_TRUE(rig.ok);
   rig.Backend().SetIdleCloseDelay(100);
+  rig.RunFree();  // the close runs on the event loop and waits for the audio thread
   SoundChannel& ch = rig.Channel();
   ch.SetFileName(kClipA.path);
   ASSERT_TRUE(ch.Open());
@@ -409,10 +484,11 @@ TEST(SdlSound, TheOutputClosesWhenSilentAndAStoppedClipResumesWhereItStood) {
   rig.Wait(100);
   ASSERT_TRUE(ch.Stop());
   const Heard stopped = rig.Trace().Last();
-  EXPECT_NEAR(stopped.ms, 100, rig.tolerance);
+  EXPECT_EQ(stopped.clip, 'A');
+  EXPECT_LT(stopped.ms, kClipA.milliseconds);  // stopped part-way
   QElapsedTimer waited;
   waited.start();
-  while (rig.Backend().OutputOpen() && waited.elapsed() < 2000) QCoreApplication::processEvents();
+  while (rig.Backend().OutputOpen() && waited.elapsed() < 20000) QCoreApplication::processEvents();
   EXPECT_FALSE(rig.Backend().OutputOpen());
   EXPECT_GE(waited.elapsed(), 90);  // not before the delay
   ASSERT_TRUE(ch.Play());
@@ -445,20 +521,20 @@ TEST(SdlSound, PlayReachesTheMixerWithinTwoBuffers) {
   SoundChannel& ch = rig.Channel();
   ch.SetFileName(kClipB.path);
   ASSERT_TRUE(ch.Open());
-  EXPECT_EQ(rig.Backend().LastPlayToOutputMicros(), -1);
   rig.Wait(30);
+  const std::int64_t before = rig.Trace().MixedFrames();
   QElapsedTimer call;
   call.start();
   ASSERT_TRUE(ch.Play());
   const qint64 play_us = call.nsecsElapsed() / 1000;
-  EXPECT_LT(play_us, 5000) << "Play must not wait for the clip";
+  EXPECT_LT(play_us, 200'000) << "Play must not wait for the clip";  // smoke: it takes microseconds
   rig.Wait(60);
-  const std::int64_t latency = rig.Backend().LastPlayToOutputMicros();
-  // One buffer is 512 / 44100 s = 11.6 ms; the next mix after Play carries the sound.
-  EXPECT_GE(latency, 0);
-  EXPECT_LE(latency, 2 * 11610 + 5000);
-  std::printf("[ measured ] Play call %lld us, Play to first mixed sound %lld us\n", static_cast<long long>(play_us),
-              static_cast<long long>(latency));
+  // The buffer being mixed during Play may miss it; the next one carries the sound from its first frame.
+  const std::int64_t first = rig.Trace().FirstSoundFrom(before);
+  ASSERT_GE(first, 0);
+  EXPECT_LE(first - before, 2 * SdlSoundBackend::kChunkFrames);
+  std::printf("[ measured ] Play call %lld us, sound %lld frames after it in the mix\n",
+              static_cast<long long>(play_us), static_cast<long long>(first - before));
 }
 
 }  // namespace

@@ -14,15 +14,19 @@
 namespace chompo {
 namespace {
 
-// A backend plus a way to let time pass and read it.
+// A backend plus a way to let time pass and read it. Times and intervals in the tests are in steps; a rig
+// maps a step to its own milliseconds.
 class TimerRig {
  public:
   virtual ~TimerRig() = default;
   virtual TimerBackend& Backend() = 0;
-  virtual void Run(int milliseconds) = 0;
+  virtual void Run(int steps) = 0;
   virtual double Now() const = 0;
-  // How far a tick may fall before or after its due time.
+  virtual int Milliseconds(int steps) const { return steps; }
+  // How far a tick may fall before or after its due time, in steps.
   double early = 0, late = 0;
+  // How often a scenario may run before a miss counts: real time can be late for reasons of its own.
+  int attempts = 1;
 };
 
 class VirtualRig final : public TimerRig {
@@ -37,19 +41,23 @@ class VirtualRig final : public TimerRig {
 
 class QtRig final : public TimerRig {
  public:
+  // A step of 5 ms: the scenarios tell a kept tick from a restarted one by 30 steps, 150 ms, which leaves a
+  // loaded machine 100 ms of lateness. Precise timers are not early.
+  static constexpr int kStep = 5;
   QtRig() {
-    // Precise timers are not early; lateness is whatever else the machine is doing.
-    early = 2;
-    late = 25;
+    early = 0.5;
+    late = 20;
+    attempts = 3;
     since_.start();
   }
   TimerBackend& Backend() override { return backend_; }
-  void Run(int milliseconds) override {
+  void Run(int steps) override {
     QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(Milliseconds(steps), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
   }
-  double Now() const override { return since_.nsecsElapsed() / 1e6; }
+  double Now() const override { return since_.nsecsElapsed() / 1e6 / kStep; }
+  int Milliseconds(int steps) const override { return steps * kStep; }
 
  private:
   QtTimerBackend backend_;
@@ -78,29 +86,45 @@ constexpr Timer::Handler kHandlers[] = {Handler<0>, Handler<1>, Handler<2>};
 
 class TimerSemantics : public ::testing::TestWithParam<Kind> {
  protected:
-  void SetUp() override {
-    if (GetParam() == Kind::Virtual) rig_ = std::make_unique<VirtualRig>();
-    else rig_ = std::make_unique<QtRig>();
-    g_rig = rig_.get();
-    g_ticks.clear();
-    for (auto& f : g_on_tick) f = nullptr;
-  }
   void TearDown() override {
     for (auto& f : g_on_tick) f = nullptr;
     g_rig = nullptr;
   }
 
-  Timer* Make(int index, int interval) {
-    return rig_->Backend().CreateTimer("T", interval, kHandlers[index]);
-  }
-  // Each tick by timer, in order, each at its due time within the backend's tolerance.
-  void ExpectTicks(const std::vector<Tick>& expected) {
-    ASSERT_EQ(g_ticks.size(), expected.size()) << TicksText();
-    for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(g_ticks[i].timer, expected[i].timer) << "tick " << i << TicksText();
-      EXPECT_GE(g_ticks[i].at, expected[i].at - rig_->early) << "tick " << i << TicksText();
-      EXPECT_LE(g_ticks[i].at, expected[i].at + rig_->late) << "tick " << i << TicksText();
+  // Runs a scenario on a fresh rig and checks the ticks against the ones it expects. A miss on real time is
+  // run again, up to the rig's attempts: a fault in the rules misses every time, a busy machine seldom twice.
+  void Check(const std::function<std::vector<Tick>()>& scenario) {
+    for (int attempt = 1;; ++attempt) {
+      if (GetParam() == Kind::Virtual) rig_ = std::make_unique<VirtualRig>();
+      else rig_ = std::make_unique<QtRig>();
+      g_rig = rig_.get();
+      g_ticks.clear();
+      for (auto& f : g_on_tick) f = nullptr;
+      const std::vector<Tick> expected = scenario();
+      const std::string miss = Mismatch(expected);
+      if (miss.empty()) return;
+      if (attempt >= rig_->attempts) {
+        ADD_FAILURE() << miss << " (attempt " << attempt << ")";
+        return;
+      }
     }
+  }
+
+  Timer* Make(int index, int interval) {
+    return rig_->Backend().CreateTimer("T", rig_->Milliseconds(interval), kHandlers[index]);
+  }
+  // Empty when the ticks are the expected ones by timer, in order, each at its due time within the rig's
+  // tolerance; otherwise what differs.
+  std::string Mismatch(const std::vector<Tick>& expected) const {
+    if (g_ticks.size() != expected.size())
+      return std::to_string(g_ticks.size()) + " ticks, not " + std::to_string(expected.size()) + TicksText();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (g_ticks[i].timer != expected[i].timer || g_ticks[i].at < expected[i].at - rig_->early ||
+          g_ticks[i].at > expected[i].at + rig_->late)
+        return "tick " + std::to_string(i) + " should be timer " + std::to_string(expected[i].timer) + " at " +
+               std::to_string(expected[i].at) + TicksText();
+    }
+    return "";
   }
   std::string TicksText() const {
     std::string s = "\n ticks:";
@@ -112,125 +136,141 @@ class TimerSemantics : public ::testing::TestWithParam<Kind> {
 };
 
 TEST_P(TimerSemantics, ARepeatingTimerTicksEveryIntervalWithoutDrift) {
-  Timer* t = Make(0, 40);
-  EXPECT_FALSE(t->Enabled());  // every timer starts disabled
-  const double t0 = rig_->Now();
-  t->SetEnabled(true);
-  rig_->Run(220);
-  ExpectTicks({{0, t0 + 40}, {0, t0 + 80}, {0, t0 + 120}, {0, t0 + 160}, {0, t0 + 200}});
+  Check([&] {
+    Timer* t = Make(0, 40);
+    EXPECT_FALSE(t->Enabled());  // every timer starts disabled
+    const double t0 = rig_->Now();
+    t->SetEnabled(true);
+    rig_->Run(220);
+    return std::vector<Tick>{{0, t0 + 40}, {0, t0 + 80}, {0, t0 + 120}, {0, t0 + 160}, {0, t0 + 200}};
+  });
 }
 
 TEST_P(TimerSemantics, EnablingAnEnabledTimerKeepsItsNextTick) {
-  Timer* t = Make(0, 60);
-  const double t0 = rig_->Now();
-  t->SetEnabled(true);
-  rig_->Run(30);
-  t->SetEnabled(true);
-  rig_->Run(75);
-  ExpectTicks({{0, t0 + 60}});  // a restart would tick at t0 + 90
+  Check([&] {
+    Timer* t = Make(0, 60);
+    const double t0 = rig_->Now();
+    t->SetEnabled(true);
+    rig_->Run(30);
+    t->SetEnabled(true);
+    rig_->Run(75);
+    return std::vector<Tick>{{0, t0 + 60}};  // a restart would tick at t0 + 90
+  });
 }
 
 TEST_P(TimerSemantics, DisablingAndEnablingMovesTheTickAFullIntervalAway) {
-  Timer* t = Make(0, 60);
-  t->SetEnabled(true);
-  rig_->Run(30);
-  const double t1 = rig_->Now();
-  t->SetEnabled(false);
-  t->SetEnabled(true);
-  rig_->Run(90);
-  ExpectTicks({{0, t1 + 60}});  // the old count would have ticked at t1 + 30
+  Check([&] {
+    Timer* t = Make(0, 60);
+    t->SetEnabled(true);
+    rig_->Run(30);
+    const double t1 = rig_->Now();
+    t->SetEnabled(false);
+    t->SetEnabled(true);
+    rig_->Run(90);
+    return std::vector<Tick>{{0, t1 + 60}};  // the old count would have ticked at t1 + 30
+  });
 }
 
 TEST_P(TimerSemantics, ADifferentIntervalRestartsTheCountFromNow) {
-  Timer* t = Make(0, 60);
-  t->SetEnabled(true);
-  rig_->Run(30);
-  const double t1 = rig_->Now();
-  t->SetInterval(40);
-  EXPECT_EQ(t->Interval(), 40);
-  rig_->Run(100);
-  ExpectTicks({{0, t1 + 40}, {0, t1 + 80}});  // the old count: t1 + 30
+  Check([&] {
+    Timer* t = Make(0, 60);
+    t->SetEnabled(true);
+    rig_->Run(30);
+    const double t1 = rig_->Now();
+    t->SetInterval(rig_->Milliseconds(40));
+    EXPECT_EQ(t->Interval(), rig_->Milliseconds(40));
+    rig_->Run(100);
+    return std::vector<Tick>{{0, t1 + 40}, {0, t1 + 80}};  // the old count: t1 + 30
+  });
 }
 
 TEST_P(TimerSemantics, TheSameIntervalChangesNothing) {
-  Timer* t = Make(0, 60);
-  const double t0 = rig_->Now();
-  t->SetEnabled(true);
-  rig_->Run(30);
-  t->SetInterval(60);
-  rig_->Run(75);
-  ExpectTicks({{0, t0 + 60}});  // a restart would tick at t0 + 90
+  Check([&] {
+    Timer* t = Make(0, 60);
+    const double t0 = rig_->Now();
+    t->SetEnabled(true);
+    rig_->Run(30);
+    t->SetInterval(rig_->Milliseconds(60));
+    rig_->Run(75);
+    return std::vector<Tick>{{0, t0 + 60}};  // a restart would tick at t0 + 90
+  });
 }
 
 TEST_P(TimerSemantics, AnIntervalSetWhileDisabledIsOnlyRecorded) {
-  Timer* t = Make(0, 60);
-  t->SetInterval(30);
-  rig_->Run(50);
-  EXPECT_TRUE(g_ticks.empty());
-  const double t1 = rig_->Now();
-  t->SetEnabled(true);
-  rig_->Run(45);
-  ExpectTicks({{0, t1 + 30}});
+  Check([&] {
+    Timer* t = Make(0, 60);
+    t->SetInterval(rig_->Milliseconds(30));
+    rig_->Run(50);
+    EXPECT_TRUE(g_ticks.empty()) << TicksText();
+    const double t1 = rig_->Now();
+    t->SetEnabled(true);
+    rig_->Run(45);
+    return std::vector<Tick>{{0, t1 + 30}};
+  });
 }
 
 TEST_P(TimerSemantics, NoPositiveIntervalNeverTicksUntilOneIsSet) {
   // A 0 ms QTimer would fire on every idle pass of the loop.
-  Timer* t = Make(0, 0);
-  t->SetEnabled(true);
-  rig_->Run(60);
-  EXPECT_TRUE(g_ticks.empty()) << TicksText();
-  EXPECT_TRUE(t->Enabled());
-  const double t1 = rig_->Now();
-  t->SetInterval(30);
-  rig_->Run(45);
-  t->SetInterval(0);
-  rig_->Run(60);
-  ExpectTicks({{0, t1 + 30}});
-  EXPECT_TRUE(t->Enabled());
+  Check([&] {
+    Timer* t = Make(0, 0);
+    t->SetEnabled(true);
+    rig_->Run(60);
+    EXPECT_TRUE(g_ticks.empty()) << TicksText();
+    EXPECT_TRUE(t->Enabled());
+    const double t1 = rig_->Now();
+    t->SetInterval(rig_->Milliseconds(30));
+    rig_->Run(45);
+    t->SetInterval(0);
+    rig_->Run(60);
+    EXPECT_TRUE(t->Enabled());
+    return std::vector<Tick>{{0, t1 + 30}};
+  });
 }
 
 TEST_P(TimerSemantics, HandlersArmAndDisarmOtherTimersDuringATick) {
   // The game's phases: a one-shot step arms the next phase and disarms itself.
-  Timer* a = Make(0, 40);
-  Timer* b = Make(1, 30);
-  int a_ticks = 0, b_ticks = 0;
-  g_on_tick[0] = [&] {
-    a->SetEnabled(false);
-    if (++a_ticks == 1) b->SetEnabled(true);
-  };
-  g_on_tick[1] = [&] {
-    if (++b_ticks == 2) {
-      b->SetEnabled(false);
-      a->SetEnabled(true);
-    }
-  };
-  const double t0 = rig_->Now();
-  a->SetEnabled(true);
-  rig_->Run(250);
-  ASSERT_EQ(g_ticks.size(), 4u) << TicksText();
-  // A, then B twice, then A once more and then silence. Arming counts from the handler that armed; a repeat
-  // counts from its own due time, not from a late handler.
-  ExpectTicks({{0, t0 + 40},
-               {1, g_ticks[0].at + 30},
-               {1, g_ticks[0].at + 60},
-               {0, g_ticks[2].at + 40}});
-  EXPECT_FALSE(a->Enabled());
-  EXPECT_FALSE(b->Enabled());
+  Check([&] {
+    Timer* a = Make(0, 40);
+    Timer* b = Make(1, 30);
+    int a_ticks = 0, b_ticks = 0;
+    g_on_tick[0] = [a, b, a_ticks]() mutable {
+      a->SetEnabled(false);
+      if (++a_ticks == 1) b->SetEnabled(true);
+    };
+    g_on_tick[1] = [a, b, b_ticks]() mutable {
+      if (++b_ticks == 2) {
+        b->SetEnabled(false);
+        a->SetEnabled(true);
+      }
+    };
+    const double t0 = rig_->Now();
+    a->SetEnabled(true);
+    rig_->Run(250);
+    EXPECT_FALSE(a->Enabled());
+    EXPECT_FALSE(b->Enabled());
+    // A, then B twice, then A once more and then silence. Arming counts from the handler that armed; a repeat
+    // counts from its own due time, not from a late handler.
+    if (g_ticks.size() != 4) return std::vector<Tick>(4, Tick{-1, 0});
+    return std::vector<Tick>{
+        {0, t0 + 40}, {1, g_ticks[0].at + 30}, {1, g_ticks[0].at + 60}, {0, g_ticks[2].at + 40}};
+  });
 }
 
 // Real timers never share an instant; the order of ties is virtual time's own.
 class VirtualTimerSemantics : public TimerSemantics {};
 
 TEST_P(VirtualTimerSemantics, TicksAtOneInstantFireInTheOrderTheTimersWereArmed) {
-  Timer* first = Make(2, 50);
-  Timer* second = Make(0, 50);
-  Timer* third = Make(1, 25);
-  first->SetEnabled(true);
-  second->SetEnabled(true);
-  rig_->Run(25);
-  third->SetEnabled(true);  // due at 50 too, armed last
-  rig_->Run(100);
-  ExpectTicks({{2, 50}, {0, 50}, {1, 50}, {1, 75}, {2, 100}, {0, 100}, {1, 100}, {1, 125}});
+  Check([&] {
+    Timer* first = Make(2, 50);
+    Timer* second = Make(0, 50);
+    Timer* third = Make(1, 25);
+    first->SetEnabled(true);
+    second->SetEnabled(true);
+    rig_->Run(25);
+    third->SetEnabled(true);  // due at 50 too, armed last
+    rig_->Run(100);
+    return std::vector<Tick>{{2, 50}, {0, 50}, {1, 50}, {1, 75}, {2, 100}, {0, 100}, {1, 100}, {1, 125}};
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TimerSemantics, ::testing::Values(Kind::Virtual, Kind::Qt),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -156,6 +157,60 @@ TEST(WavClip, DamagedOrForeignFilesAreRefusedWithAReason) {
   std::vector<std::int16_t> out;
   EXPECT_FALSE(DecodeWavFile("NO/SUCH/FOLDER/X.WAV", &out, &error));
   EXPECT_EQ(error, "Couldn't open NO/SUCH/FOLDER/X.WAV");
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Files made to cost minutes or gigabytes: each is answered, on CPU time so that a loaded machine does not
+// matter, within a second.
+TEST(WavClip, HostileFilesAreAnsweredQuicklyWithABoundedResult) {
+  const double huge = std::numeric_limits<double>::max();
+  // Five minutes at 44.1 kHz is the longest clip; 1000 Hz sources are stretched 44.1 times.
+  const std::size_t longest_at_1000 = 5 * 60 * 1000;
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* error;                 // nullptr: decoded
+    std::size_t frames = 0;            // when decoded
+    std::vector<std::int16_t> first;  // when decoded: the first samples
+  };
+  const Case cases[] = {
+      {"64 MB of 8-bit at 1000 Hz", Riff({Fmt(1, 1, 1000, 8), Chunk("data", Bytes(64'000'000, 128))}),
+       "Too long for a sound clip: X.WAV"},
+      {"one frame over five minutes", Riff({Fmt(1, 1, 1000, 8), Chunk("data", Bytes(longest_at_1000 + 1, 128))}),
+       "Too long for a sound clip: X.WAV"},
+      {"exactly five minutes", Riff({Fmt(1, 1, 1000, 8), Chunk("data", Bytes(longest_at_1000, 192))}), nullptr,
+       longest_at_1000 * 441 / 10, {16384, 16384}},
+      {"65,535 channels at 1000 Hz, 1000 frames",
+       Riff({Fmt(1, 65535, 1000, 8), Chunk("data", Bytes(65535 * 1000, 64))}), nullptr, 44100, {-16384, -16384}},
+      {"65,535 channels, less than one frame", Riff({Fmt(1, 65535, 1000, 8), Chunk("data", Bytes(65534, 0))}),
+       "No sound data in X.WAV"},
+      {"64-bit floats at the ends of the range, resampled",
+       Riff({Fmt(3, 2, 22050, 64), Chunk("data", Floats({huge, huge, -huge, huge, -huge, -huge}, true))}), nullptr,
+       6, {32767, 16384, 0, -16384, -32768, -32768}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> out;
+    std::string error = "unset";
+    const double started = ThreadCpuSeconds();
+    const bool ok = DecodeWav(c.file.data(), c.file.size(), "X.WAV", &out, &error);
+    EXPECT_LT(ThreadCpuSeconds() - started, 1.0) << c.what;
+    if (c.error) {
+      EXPECT_FALSE(ok) << c.what;
+      EXPECT_EQ(error, c.error) << c.what;
+      EXPECT_TRUE(out.empty()) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.what << ": " << error;
+    EXPECT_EQ(out.size(), c.frames) << c.what;
+    ASSERT_GE(out.size(), c.first.size()) << c.what;
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + static_cast<long>(c.first.size())), c.first)
+        << c.what;
+  }
 }
 
 }  // namespace

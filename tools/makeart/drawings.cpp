@@ -2,9 +2,7 @@
 // and the button pictures cropped from a second rendering with the alternative button tones shown.
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSvgRenderer>
 #include <cstdio>
 
@@ -70,56 +68,9 @@ bool SaveJpeg(const QImage& image, const QString& path) {
   return true;
 }
 
-// A stand-in used only while a drawing is missing from the source tree, so the build still produces every
-// picture. It is plain on purpose: nobody should take it for the finished artwork.
-QImage ProvisionalDrawing(const QString& kind, QSize size, const QVector<QRect>& outline, bool alternative) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double s = size.width() / double(kind == "device"    ? kDeviceWidth
-                                         : kind == "display" ? 244
-                                         : kind == "splash"  ? 87
-                                                             : 249);
-  p.scale(s, s);
-  QFont font("sans-serif");
-  font.setBold(true);
-  font.setPixelSize(9);
-  p.setFont(font);
-  if (kind == "device") {
-    for (const QRect& band : outline) p.fillRect(band, QColor(226, 214, 182));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 40, 44));
-    p.drawRoundedRect(QRectF(52, 66, 264, 176), 14, 14);
-    p.fillRect(QRect(61, 136, 244, 93), QColor(kPanelGrey));
-    p.setBrush(alternative ? QColor(30, 70, 150) : QColor(110, 160, 235));
-    for (int x : {134, 176, 218}) p.drawEllipse(QRectF(x, 80, 28, 16));
-    p.setBrush(QColor(170, 30, 30));
-    p.drawEllipse(QRectF(167, 274, 34, 34));
-    p.setBrush(alternative ? QColor(235, 90, 80) : QColor(140, 20, 20));
-    for (const Crop& c : kButtons)
-      if (c.rect.width() == 38) p.drawEllipse(QRectF(c.rect).adjusted(2, 2, -2, -2));
-    p.setPen(QColor(200, 40, 40));
-    p.drawText(QRectF(0, 330, kDeviceWidth, 20), Qt::AlignCenter, "PROVISIONAL DRAWING");
-  } else if (kind == "display") {
-    p.fillRect(QRect(0, 0, 244, 93), QColor(kPanelGrey));
-    p.setPen(QColor(30, 40, 120));
-    p.drawRect(QRectF(0.5, 0.5, 243, 92));
-  } else {
-    p.fillRect(QRectF(0, 0, size.width() / s, size.height() / s), QColor(60, 60, 60));
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, size.width() / s, size.height() / s), Qt::AlignCenter, "PROVISIONAL");
-  }
-  return image;
-}
-
-// Renders the drawing, or the provisional stand-in when the file does not exist yet.
-QImage Draw(const QString& svgPath, QSize size, const QVector<QRect>& outline, bool alternative,
-            QString* error) {
+// Renders the drawing; with alternative, the groups of the pressed buttons show too.
+QImage Draw(const QString& svgPath, QSize size, bool alternative, QString* error) {
   QFile file(svgPath);
-  if (!file.exists()) {
-    return ProvisionalDrawing(QFileInfo(svgPath).baseName(), size, outline, alternative);
-  }
   if (!file.open(QIODevice::ReadOnly)) {
     *error = "cannot read " + svgPath;
     return {};
@@ -133,12 +84,6 @@ QImage Draw(const QString& svgPath, QSize size, const QVector<QRect>& outline, b
   QImage image = RenderSvg(svg, size, error);
   if (image.isNull()) *error = svgPath + ": " + *error;
   return image;
-}
-
-void WarnIfProvisional(const QString& svgPath) {
-  if (!QFile::exists(svgPath))
-    std::fprintf(stderr, "makeart: warning: %s is missing; wrote a provisional drawing\n",
-                 qPrintable(svgPath));
 }
 
 // Paints black every pixel outside the outline, so the photograph and the window's shape agree exactly.
@@ -160,11 +105,10 @@ void ClipToOutline(QImage* image, const QVector<QRect>& outline, int scale) {
 }  // namespace
 
 int MakePicture(const QString& svg, int width, int height, const QString& out1x, const QString& out2x) {
-  WarnIfProvisional(svg);
   QString error;
   for (int scale : {1, 2}) {
     // The 2x picture is rendered at twice the size, not enlarged from the 1x one.
-    const QImage image = Draw(svg, QSize(width, height) * scale, {}, false, &error);
+    const QImage image = Draw(svg, QSize(width, height) * scale, false, &error);
     if (image.isNull()) {
       Fail(error);
       return 1;
@@ -181,13 +125,12 @@ int MakeDevice(const QString& svg, const QString& outlinePath, const QString& ou
     Fail(error);
     return 1;
   }
-  WarnIfProvisional(svg);
   QDir().mkpath(outDir);
   for (int scale : {1, 2}) {
     const QSize size = QSize(kDeviceWidth, kDeviceHeight) * scale;
     const QString suffix = scale == 1 ? ".jpg" : "@2x.jpg";
-    QImage face = Draw(svg, size, outline, false, &error);
-    QImage buttons = face.isNull() ? QImage() : Draw(svg, size, outline, true, &error);
+    QImage face = Draw(svg, size, false, &error);
+    QImage buttons = face.isNull() ? QImage() : Draw(svg, size, true, &error);
     if (face.isNull() || buttons.isNull()) {
       Fail(error);
       return 1;
