@@ -48,6 +48,7 @@ bool Program::Start() {
   FormCreate();
   if (host_.TerminateRequested()) return false;
   // Zoom, always-on-top and mute as the player left them; the placement at Play centres the zoomed device.
+  device_->SetMuteHandler([this](bool muted) { sound_.SetMuted(muted); });
   device_->RestoreView(store_);
 
   splash_ = std::make_unique<SplashWindow>(device_.get());
