@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QStyleHints>
 #include <SDL.h>
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <iterator>
 
 #include "game.h"
+#include "sdlapi.h"
 
 namespace chompo {
 
@@ -134,37 +134,29 @@ struct PadApi {
 };
 
 template <typename F>
-bool Resolve(QLibrary& library, const char* symbol, F* out, std::string* error) {
-  *out = reinterpret_cast<F>(library.resolve(symbol));
-  if (!*out) *error = std::string("Missing ") + symbol + " in the SDL library";
+bool Resolve(const char* symbol, F* out, std::string* error) {
+  *out = reinterpret_cast<F>(ResolveSdl(symbol, error));
   return *out != nullptr;
 }
 
+// From the SDL library the sound loads (loading it, should the sound not have yet): one copy of SDL per program.
 const PadApi* LoadPadApi(std::string* error) {
   static PadApi api;
   static std::string reason;
   static int state = 0;  // 0 not tried, 1 loaded, -1 failed
   if (state == 0) {
-    static QLibrary sdl;  // never unloaded, like the sound's
-    sdl.setLoadHints(QLibrary::PreventUnloadHint);
-    sdl.setFileNameAndVersion(QStringLiteral("SDL2-2.0"), 0);
-    if (!sdl.load()) {
-      sdl.setFileName(QStringLiteral("SDL2"));
-      sdl.load();
-    }
-    const bool ok = sdl.isLoaded() && Resolve(sdl, "SDL_SetHint", &api.SetHint, &reason) &&
-                    Resolve(sdl, "SDL_InitSubSystem", &api.InitSubSystem, &reason) &&
-                    Resolve(sdl, "SDL_QuitSubSystem", &api.QuitSubSystem, &reason) &&
-                    Resolve(sdl, "SDL_GetError", &api.GetError, &reason) &&
-                    Resolve(sdl, "SDL_PumpEvents", &api.PumpEvents, &reason) &&
-                    Resolve(sdl, "SDL_PeepEvents", &api.PeepEvents, &reason) &&
-                    Resolve(sdl, "SDL_FlushEvents", &api.FlushEvents, &reason) &&
-                    Resolve(sdl, "SDL_IsGameController", &api.IsGameController, &reason) &&
-                    Resolve(sdl, "SDL_GameControllerOpen", &api.GameControllerOpen, &reason) &&
-                    Resolve(sdl, "SDL_GameControllerClose", &api.GameControllerClose, &reason) &&
-                    Resolve(sdl, "SDL_GameControllerGetJoystick", &api.GameControllerGetJoystick, &reason) &&
-                    Resolve(sdl, "SDL_JoystickInstanceID", &api.JoystickInstanceID, &reason);
-    if (!sdl.isLoaded()) reason = sdl.errorString().toStdString();
+    const bool ok = Resolve("SDL_SetHint", &api.SetHint, &reason) &&
+                    Resolve("SDL_InitSubSystem", &api.InitSubSystem, &reason) &&
+                    Resolve("SDL_QuitSubSystem", &api.QuitSubSystem, &reason) &&
+                    Resolve("SDL_GetError", &api.GetError, &reason) &&
+                    Resolve("SDL_PumpEvents", &api.PumpEvents, &reason) &&
+                    Resolve("SDL_PeepEvents", &api.PeepEvents, &reason) &&
+                    Resolve("SDL_FlushEvents", &api.FlushEvents, &reason) &&
+                    Resolve("SDL_IsGameController", &api.IsGameController, &reason) &&
+                    Resolve("SDL_GameControllerOpen", &api.GameControllerOpen, &reason) &&
+                    Resolve("SDL_GameControllerClose", &api.GameControllerClose, &reason) &&
+                    Resolve("SDL_GameControllerGetJoystick", &api.GameControllerGetJoystick, &reason) &&
+                    Resolve("SDL_JoystickInstanceID", &api.JoystickInstanceID, &reason);
     state = ok ? 1 : -1;
   }
   if (state < 0 && error) *error = reason;
@@ -207,8 +199,6 @@ bool Gamepad::Start(std::string* error) {
   if (started_) return true;
   const PadApi* api = LoadPadApi(error);
   if (!api) return false;
-  // Set before any subsystem starts; SDL would otherwise take SIGINT and SIGTERM.
-  api->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The program has no SDL window: controllers count whichever window has the focus.
   api->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (api->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
