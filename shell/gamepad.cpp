@@ -126,7 +126,6 @@ struct PadApi {
   decltype(&SDL_PumpEvents) PumpEvents;
   decltype(&SDL_PeepEvents) PeepEvents;
   decltype(&SDL_FlushEvents) FlushEvents;
-  decltype(&SDL_IsGameController) IsGameController;
   decltype(&SDL_GameControllerOpen) GameControllerOpen;
   decltype(&SDL_GameControllerClose) GameControllerClose;
   decltype(&SDL_GameControllerGetJoystick) GameControllerGetJoystick;
@@ -152,7 +151,6 @@ const PadApi* LoadPadApi(std::string* error) {
                     Resolve("SDL_PumpEvents", &api.PumpEvents, &reason) &&
                     Resolve("SDL_PeepEvents", &api.PeepEvents, &reason) &&
                     Resolve("SDL_FlushEvents", &api.FlushEvents, &reason) &&
-                    Resolve("SDL_IsGameController", &api.IsGameController, &reason) &&
                     Resolve("SDL_GameControllerOpen", &api.GameControllerOpen, &reason) &&
                     Resolve("SDL_GameControllerClose", &api.GameControllerClose, &reason) &&
                     Resolve("SDL_GameControllerGetJoystick", &api.GameControllerGetJoystick, &reason) &&
