@@ -161,9 +161,10 @@ const PadApi* LoadPadApi(std::string* error) {
   return state > 0 ? &api : nullptr;
 }
 
-// Wake-ups: often while a controller is there, rarely while only a new one is awaited.
+// Wake-ups: often while a controller is there; once a second while only a new one is awaited, which keeps an
+// idle program idle and still notices a controller plugged in soon enough.
 constexpr int kPollWithControllerMs = 10;
-constexpr int kPollForControllerMs = 250;
+constexpr int kPollForControllerMs = 1000;
 
 std::int64_t NowMs() {
   static QElapsedTimer clock;
