@@ -14,6 +14,18 @@ constexpr const char* kToolkitValueOptions[] = {
     "title", "qwindowtitle", "icon", "qwindowicon", "style", "stylesheet", "session", "name"};
 constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
+// Read with the options: what the device window does besides the game's arrow keys and its menu's keys.
+constexpr const char* kKeys =
+    "\nKeys on the device window:\n"
+    "  Arrow keys             Walk the man (also a game controller's d-pad or left stick;\n"
+    "                         its A, B and X buttons are AMA, PRO and TIME).\n"
+    "  Ctrl+Plus, Ctrl+Minus  Zoom in and out: 100, 125, 150, 200, 250, 300 %.\n"
+    "  Ctrl+0                 Back to 100 %. Ctrl+wheel zooms too.\n"
+    "  Ctrl+T                 Keep the device above other windows, or not.\n"
+    "  M                      Sound off or on.\n"
+    "  F1, F2, F3, Esc        About, readme, what's new, exit.\n"
+    "Zoom, always-on-top and sound are kept for the next start.\n";
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -44,7 +56,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return {CommandLine::Action::kError,
             QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments().first()) + usage};
   }
-  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage};
+  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage + QLatin1String(kKeys)};
   if (parser.isSet(version)) {
     return {CommandLine::Action::kVersion, QStringLiteral("chompo ") + QStringLiteral(CHOMPO_VERSION) + u'\n'};
   }

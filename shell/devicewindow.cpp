@@ -2,6 +2,8 @@
 #include "devicewindow.h"
 
 #include <QCloseEvent>
+#include <QWheelEvent>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -19,9 +21,12 @@
 #include <iterator>
 #include <string>
 
+#include "deviceaccessible.h"
 #include "game.h"
 #include "outline.h"
 #include "splashwindow.h"
+#include "zoom.h"
+#include "zoomedface.h"
 
 namespace chompo {
 
@@ -53,8 +58,6 @@ Qt::CursorShape Shape(Cursor cursor) {
   return Qt::ArrowCursor;
 }
 
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
-
 }  // namespace
 
 DeviceWindow::DeviceWindow(DisplayList& face, QWidget* parent)
@@ -80,9 +83,23 @@ DeviceWindow::DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int b
 
   LoadOutline();
   face_.SetChangeListener(&DeviceWindow::OnFaceChanged, this);
+  DeviceAccessible::Install();
 }
 
-DeviceWindow::~DeviceWindow() { face_.SetChangeListener(nullptr, nullptr); }
+DeviceWindow::~DeviceWindow() {
+  face_.SetChangeListener(nullptr, nullptr);
+  DeviceAccessible::Forget(this);
+}
+
+bool DeviceWindow::PressButton(const char* name) {
+  Element* element = face_.Find(name);
+  const ButtonWiring* button = WiringOf(element);
+  if (!button) return false;
+  button->mouse_down(true);
+  button->click();
+  button->mouse_up();
+  return true;
+}
 
 namespace {
 
@@ -110,12 +127,28 @@ QPixmap DeviceWindow::LoadPicture(const QString& path) {
 }
 
 void DeviceWindow::LoadPictures() {
+  // A zoomed face drawn for one pixel ratio is drawn again when the window reaches a screen of another.
+  if (zoom_ != 100 && !pictures_.empty() && pictures_ratio_ != devicePixelRatioF()) pictures_.clear();
   if (!pictures_.empty()) return;
-  pictures_.resize(kFacePictureCount);
   pictures_loaded_ = true;
-  for (int id = 0; id < kFacePictureCount; ++id) {
-    pictures_[id] = LoadPicture(QString::fromLatin1(FacePictureResource(static_cast<PictureId>(id))));
-    if (pictures_[id].isNull()) pictures_loaded_ = false;
+  if (zoom_ == 100) {
+    pictures_.resize(kFacePictureCount);
+    for (int id = 0; id < kFacePictureCount; ++id) {
+      pictures_[id] = LoadPicture(QString::fromLatin1(FacePictureResource(static_cast<PictureId>(id))));
+    }
+  } else {
+    // Drawn for the size they are shown at, not stretched: at 100 % the built pictures serve as they are.
+    pictures_ratio_ = devicePixelRatioF();
+    pictures_ = RenderFacePictures(zoom_ / 100.0, pictures_ratio_, face_outline_);
+    for (int id = 0; id < kFacePictureCount; ++id) {
+      if (!pictures_[id].isNull()) continue;
+      // Without the SVG reader the built picture is stretched instead: soft, but the face stays whole.
+      pictures_[id] = LoadPicture(QString::fromLatin1(FacePictureResource(static_cast<PictureId>(id))));
+      pictures_[id].setDevicePixelRatio(pictures_[id].devicePixelRatio() / (zoom_ / 100.0));
+    }
+  }
+  for (const QPixmap& picture : pictures_) {
+    if (picture.isNull()) pictures_loaded_ = false;
   }
   // The photograph cut to the outline once, here, so no paint has to clip to the outline's many bands.
   const QPixmap& base = pictures_[kPicBase];
@@ -143,6 +176,7 @@ void DeviceWindow::LoadOutline() {
   for (const OutlineBand& band : bands) {
     outline_ += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
   }
+  face_outline_ = outline_;
 }
 
 void DeviceWindow::setVisible(bool visible) {
@@ -173,15 +207,19 @@ void DeviceWindow::FormActivate() {
 
 QPoint DeviceWindow::Placement(QSize screen, QPoint current) {
   // Integer division truncates toward zero, as the placement wants for a screen narrower than the window.
-  const int left = (screen.width() - kFaceWidth) / 2;
-  const int top = screen.height() > 600 ? (screen.height() - kFaceHeight) / 2 : current.y();
+  return Placement(screen, current, QSize(kFaceWidth, kFaceHeight));
+}
+
+QPoint DeviceWindow::Placement(QSize screen, QPoint current, QSize window) {
+  const int left = (screen.width() - window.width()) / 2;
+  const int top = screen.height() > 600 ? (screen.height() - window.height()) / 2 : current.y();
   return {left, top};
 }
 
 void DeviceWindow::PlaceOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  move(Placement(screen->geometry().size(), pos()));
+  move(Placement(screen->geometry().size(), pos(), size()));
 }
 
 bool DeviceWindow::ProgramMovesWindows() {
@@ -205,9 +243,12 @@ QRegion DeviceWindow::FlushDirty() {
   Rect rects[DisplayList::kCapacity];
   QRegion region;
   for (int n; (n = face_.TakeDirty(rects, DisplayList::kCapacity)) > 0;) {
-    for (int i = 0; i < n; ++i) region += ToQRect(rects[i]);
+    for (int i = 0; i < n; ++i) region += Scaled(rects[i]);
   }
-  if (!region.isEmpty()) update(region);
+  if (!region.isEmpty()) {
+    update(region);
+    DeviceAccessible::ReadOutChanged(this);
+  }
   return region;
 }
 
@@ -219,7 +260,7 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
   for (int i = 0; i < face_.Count(); ++i) {
     const Element& element = face_.At(i);
     if (!element.Draws()) continue;
-    const QRect bounds = ToQRect(element.Bounds());
+    const QRect bounds = Scaled(element.Bounds());
     if (!region.intersects(bounds)) continue;
     if (element.Picture() == kPicBase && !cut_base_.isNull()) {
       // A plain copy, alpha and all, over what the window system has just cleared: as cheap as an opaque blit.
@@ -228,7 +269,14 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       continue;
     }
-    painter.drawPixmap(bounds.topLeft(), pictures_[element.Picture()]);
+    const QPixmap& picture = pictures_[element.Picture()];
+    if (zoom_ == 100) {
+      painter.drawPixmap(bounds.topLeft(), picture);
+    } else {
+      // Exactly the element's scaled rectangle: a hidden element's repaint must cover all it ever drew.
+      const qreal ratio = picture.devicePixelRatio();
+      painter.drawPixmap(QRectF(bounds), picture, QRectF(0, 0, bounds.width() * ratio, bounds.height() * ratio));
+    }
   }
 }
 
@@ -240,14 +288,14 @@ QPoint DeviceWindow::Relative(const Element* element, QPointF global) const {
   // From the pointer's screen position and where the window is, not from the event's own local position:
   // while a move is still on its way to the window system the two may disagree.
   QPoint p = global.toPoint() - mapToGlobal(QPoint(0, 0));
-  if (element) p -= QPoint(element->Bounds().left, element->Bounds().top);
+  if (element) p -= Scaled(element->Bounds()).topLeft();
   return p;
 }
 
 void DeviceWindow::mousePressEvent(QMouseEvent* event) {
   if (!captured_ && !window_captured_) {
     const QPoint at = event->position().toPoint();
-    captured_ = face_.HitTest(at.x(), at.y());
+    captured_ = ElementAt(at);
     window_captured_ = captured_ == nullptr;
   }
   const bool left = event->button() == Qt::LeftButton;
@@ -281,7 +329,7 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event) {
   Element* pressed = captured_;
   if (const ButtonWiring* button = WiringOf(pressed)) {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && pressed->Bounds().Contains(at.x(), at.y())) button->click();
+    if (event->button() == Qt::LeftButton && Scaled(pressed->Bounds()).contains(at)) button->click();
     button->mouse_up();
   }
   if (event->buttons() == Qt::NoButton) {
@@ -292,14 +340,137 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DeviceWindow::UpdateCursor(QPoint at) {
-  const Element* element = face_.HitTest(at.x(), at.y());
+  const Element* element = ElementAt(at);
   const Qt::CursorShape shape = Shape(element ? element->Spec().cursor : Cursor::Arrow);
   if (cursor().shape() != shape) setCursor(shape);
 }
 
 void DeviceWindow::keyPressEvent(QKeyEvent* event) {
+  if (ViewKey(event)) return;
   // Repeats too: the game lights the arrow again and tries another step.
   FormKeyDown(VirtualKey(event->key()));
+}
+
+bool DeviceWindow::ViewKey(QKeyEvent* event) {
+  // The game steers by arrows alone: these keys meant nothing to it, so taking them changes nothing it does.
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  const bool other = event->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+  if (other) return false;
+  const int key = event->key();
+  if (control && (key == Qt::Key_Plus || key == Qt::Key_Equal)) {
+    ZoomIn();
+  } else if (control && key == Qt::Key_Minus) {
+    ZoomOut();
+  } else if (control && key == Qt::Key_0) {
+    ChangeZoom(100);
+  } else if (control && key == Qt::Key_T) {
+    if (!event->isAutoRepeat()) SetOnTop(!on_top_, true);
+  } else if (!control && key == Qt::Key_M && !(event->modifiers() & Qt::ShiftModifier)) {
+    if (!event->isAutoRepeat()) SetMuted(!muted_, true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void DeviceWindow::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    event->ignore();
+    return;
+  }
+  // A wheel notch is 120; a touchpad sends many small steps that add up to one.
+  wheel_delta_ += event->angleDelta().y();
+  for (; wheel_delta_ >= 120; wheel_delta_ -= 120) ZoomIn();
+  for (; wheel_delta_ <= -120; wheel_delta_ += 120) ZoomOut();
+}
+
+QRect DeviceWindow::Scaled(const Rect& r) const {
+  const Rect s = ScaleRect(r, zoom_ / 100.0);
+  return QRect(s.left, s.top, s.width, s.height);
+}
+
+Element* DeviceWindow::ElementAt(QPoint at) {
+  const double scale = zoom_ / 100.0;
+  return face_.HitTest(UnscaleEdge(at.x(), scale), UnscaleEdge(at.y(), scale));
+}
+
+void DeviceWindow::SetZoom(int percent) {
+  if (!IsZoomStep(percent) || percent == zoom_) return;
+  zoom_ = percent;
+  const double scale = zoom_ / 100.0;
+  setFixedSize(ScaleEdge(kFaceWidth, scale), ScaleEdge(kFaceHeight, scale));
+  pictures_.clear();
+  cut_base_ = QPixmap();
+  if (!face_outline_.isEmpty()) {
+    outline_ = ScaleOutline(face_outline_, scale);
+    // Before Play there is no native window yet: it takes this outline when it is made.
+    if (windowHandle()) windowHandle()->setMask(outline_);
+  }
+  update();
+}
+
+int DeviceWindow::FittingZoomHere(int percent) const {
+  QSize area = fit_area_;
+  if (!area.isValid()) {
+    const QScreen* here = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!here) return percent;
+    area = here->availableGeometry().size();
+  }
+  return FittingZoom(percent, kFaceWidth, kFaceHeight, area.width(), area.height());
+}
+
+void DeviceWindow::ChangeZoom(int percent) {
+  percent = FittingZoomHere(percent);
+  if (percent == zoom_) return;
+  const QPoint centre = geometry().center();
+  SetZoom(percent);
+  if (view_store_) view_store_->WriteInteger(kZoomKey, zoom_);
+  if (!isVisible() || !ProgramMovesWindows()) return;
+  // The device grows and shrinks about its centre, and stays on its screen.
+  QRect frame(QPoint(0, 0), size());
+  frame.moveCenter(centre);
+  if (const QScreen* here = screen()) {
+    const QRect area = here->availableGeometry();
+    frame.moveLeft(qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height())));
+  }
+  move(frame.topLeft());
+}
+
+void DeviceWindow::ZoomIn() { ChangeZoom(NextZoom(zoom_)); }
+void DeviceWindow::ZoomOut() { ChangeZoom(PreviousZoom(zoom_)); }
+
+void DeviceWindow::SetOnTop(bool on_top, bool store) {
+  if (on_top == on_top_) return;
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+    // A Wayland client cannot ask to stay above the others; the compositor decides. Said when the key asks.
+    if (store && !on_top_note_given_) {
+      std::fputs("Chompo Simulator: always on top is not available on Wayland\n", stderr);
+      on_top_note_given_ = true;
+    }
+    return;
+  }
+  on_top_ = on_top;
+  // The widget's flags are what the native window is made with at Play. Once it exists it is told directly:
+  // setting the widget's flags then would hide the window and map it again.
+  overrideWindowFlags(on_top_ ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
+  if (windowHandle()) windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on_top_);
+  if (store && view_store_) view_store_->WriteInteger(kOnTopKey, on_top_ ? 1 : 0);
+}
+
+void DeviceWindow::SetMuted(bool muted, bool store) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  if (mute_handler_) mute_handler_(muted_);
+  if (store && view_store_) view_store_->WriteInteger(kMuteKey, muted_ ? 1 : 0);
+}
+
+void DeviceWindow::RestoreView(SettingsStore& store) {
+  view_store_ = &store;
+  const ViewSettings view = ReadViewSettings(store);
+  SetZoom(FittingZoomHere(view.zoom));
+  SetOnTop(view.on_top, false);
+  SetMuted(view.muted, false);
 }
 
 void DeviceWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -321,10 +492,10 @@ void DeviceWindow::closeEvent(QCloseEvent* event) {
 bool DeviceWindow::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const Element* element = face_.HitTest(help->pos().x(), help->pos().y());
+    const Element* element = ElementAt(help->pos());
     if (element && element->Spec().hint) {
       QToolTip::showText(help->globalPos(), QString::fromUtf8(element->Spec().hint), this,
-                         ToQRect(element->Bounds()));
+                         Scaled(element->Bounds()));
     } else {
       QToolTip::hideText();
       event->ignore();

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "face.h"
@@ -51,6 +52,8 @@ class DeviceWindow final : public QWidget {
 
   // Where the window goes on a screen of that size; the top stays unless the screen is taller than 600.
   static QPoint Placement(QSize screen, QPoint current);
+  // The same for a window of that size.
+  static QPoint Placement(QSize screen, QPoint current, QSize window);
   // Puts the window on the primary screen by that rule.
   void PlaceOnScreen();
   // False where the window system, not the program, moves windows once they are on the screen (Wayland and
@@ -69,6 +72,34 @@ class DeviceWindow final : public QWidget {
   // Takes the face's changed rectangles and schedules their repaint; returns the region it scheduled.
   QRegion FlushDirty();
 
+  // The zoom in percent, one of kZoomSteps; 100 shows the face at its own size.
+  int Zoom() const { return zoom_; }
+  // Shows the face at that step; anything else is ignored. Nothing is stored and the screen is not asked.
+  void SetZoom(int percent);
+  // The next and the previous step, as far as the window still fits on its screen; stored.
+  void ZoomIn();
+  void ZoomOut();
+  // A window rectangle of the face at the zoom.
+  QRect Scaled(const Rect& r) const;
+
+  bool OnTop() const { return on_top_; }
+  // Asks the window system to keep the device above other windows; store: remember it in the settings.
+  void SetOnTop(bool on_top, bool store);
+  bool Muted() const { return muted_; }
+  // Silences the sound through the handler; store: remember it in the settings.
+  void SetMuted(bool muted, bool store);
+  void SetMuteHandler(std::function<void(bool)> handler) { mute_handler_ = std::move(handler); }
+  // Takes the zoom (as far as it fits the screen), always-on-top and mute from the store, and keeps the later
+  // changes there.
+  void RestoreView(SettingsStore& store);
+  // The area a zoom must fit in; by default (an invalid size) the free area of the window's screen.
+  void SetFitArea(QSize area) { fit_area_ = area; }
+
+  DisplayList& Face() const { return face_; }
+  // Presses and releases a blue button by its element's name, as a left click on it would; false if there is
+  // no such button. Assistive technology presses the buttons so.
+  bool PressButton(const char* name);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -76,6 +107,7 @@ class DeviceWindow final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -87,12 +119,30 @@ class DeviceWindow final : public QWidget {
   const ButtonWiring* WiringOf(const Element* element) const;
   QPoint Relative(const Element* element, QPointF global) const;
   void UpdateCursor(QPoint at);
+  // The element under a window point at the zoom.
+  Element* ElementAt(QPoint at);
+  // Zoom, always-on-top and mute keys; true if the key was one of them.
+  bool ViewKey(QKeyEvent* event);
+  // The largest step up to percent that fits the window's screen.
+  int FittingZoomHere(int percent) const;
+  // Zooms, stores it and keeps the device where it was on its screen.
+  void ChangeZoom(int percent);
 
   DisplayList& face_;
   std::vector<QPixmap> pictures_;
   QPixmap cut_base_;  // the photograph, transparent outside the outline
   bool pictures_loaded_ = false;
-  QRegion outline_;
+  QRegion outline_;       // at the zoom
+  QRegion face_outline_;  // at 100 %
+  int zoom_ = 100;
+  qreal pictures_ratio_ = 1.0;  // the pixel ratio a zoomed face was drawn for
+  int wheel_delta_ = 0;
+  QSize fit_area_;
+  bool on_top_ = false;
+  bool on_top_note_given_ = false;
+  bool muted_ = false;
+  std::function<void(bool)> mute_handler_;
+  SettingsStore* view_store_ = nullptr;
   std::vector<const ButtonWiring*> wiring_;  // by element index; nullptr: not a button
   Element* captured_ = nullptr;              // the pressed element until every button is up
   bool window_captured_ = false;             // pressed where no element lies

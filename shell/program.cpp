@@ -47,13 +47,21 @@ bool Program::Start() {
   Assemble_Device(face_, *timers_, sound_, host_, store_);
   FormCreate();
   if (host_.TerminateRequested()) return false;
+  // Zoom, always-on-top and mute as the player left them; the placement at Play centres the zoomed device.
+  device_->SetMuteHandler([this](bool muted) { sound_.SetMuted(muted); });
+  device_->RestoreView(store_);
 
   splash_ = std::make_unique<SplashWindow>(device_.get());
   about_ = std::make_unique<AboutWindow>();
   splash_->SetAbout(about_.get());
   // The clips are read by the set-up; the audio libraries and the output come once the splash is on screen
   // (or at the first Play, should that come sooner). Without a usable device the program runs silently.
-  splash_->SetAfterFirstPaint([this] { sound_.StartOutput(nullptr); });
+  splash_->SetAfterFirstPaint([this] {
+    sound_.StartOutput(nullptr);
+    // Controllers through the same library, once it is loaded; without one the program simply has no gamepad.
+    gamepad_.SetActiveWhile([this] { return device_->isVisible(); });
+    gamepad_.Start(nullptr);
+  });
   device_->SetSplash(splash_.get());
 
   // The device stays unmapped until Play: window managers pull a window parked off the screen into view. It

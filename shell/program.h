@@ -5,6 +5,7 @@
 
 #include "aboutwindow.h"
 #include "devicewindow.h"
+#include "gamepad.h"
 #include "qsettingsstore.h"
 #include "qthost.h"
 #include "qttimers.h"
@@ -44,6 +45,7 @@ class Program {
   std::unique_ptr<DeviceWindow> device_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<AboutWindow> about_;
+  Gamepad gamepad_;
 };
 
 }  // namespace chompo

@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libsdl2-dev libgtest-dev libgl-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick sox
+  qt6-base-private-dev  # the accessibility test switches on Qt's platform bridge, as a screen reader does
   desktop-file-utils appstream  # the install test validates the desktop entry and the metainfo
   dpkg-dev  # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps
   libxcb1-dev  # the splash's title-bar hints on X11

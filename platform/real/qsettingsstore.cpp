@@ -98,7 +98,7 @@ void QSettingsStore::WriteInteger(const char* name, int value) {
   const bool stored = settings_.status() != QSettings::AccessError;
   // Said once when saving starts to fail, not at every game; the score stays in memory for this run.
   if (!stored && last_write_stored_) {
-    std::fprintf(stderr, "chompo: the best score could not be saved to %s: %s\n",
+    std::fprintf(stderr, "chompo: the best scores and settings could not be saved to %s: %s\n",
                  QFile::encodeName(settings_.fileName()).constData(),
                  WriteFailureReason(settings_.fileName()).toLocal8Bit().constData());
   }

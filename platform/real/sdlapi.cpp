@@ -52,19 +52,34 @@ bool Load(QLibrary& sdl, SdlApi* api, std::string* reason) {
 
 }  // namespace
 
+namespace {
+
+QLibrary& Library() {
+  static QLibrary sdl;  // never unloaded: the audio thread and SDL's own atexit work run on its code
+  return sdl;
+}
+
+}  // namespace
+
 const SdlApi* LoadSdlApi(std::string* error) {
   static SdlApi api;
   static std::string reason;
   static bool loaded = false;
   static std::once_flag once;
   std::call_once(once, [] {
-    static QLibrary sdl;  // never unloaded: the audio thread and SDL's own atexit work run on its code
-    loaded = Load(sdl, &api, &reason);
+    loaded = Load(Library(), &api, &reason);
     // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
     if (loaded) api.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   });
   if (!loaded && error) *error = reason;
   return loaded ? &api : nullptr;
+}
+
+void* ResolveSdl(const char* symbol, std::string* error) {
+  if (!LoadSdlApi(error)) return nullptr;
+  void* entry = reinterpret_cast<void*>(Library().resolve(symbol));
+  if (!entry && error) *error = std::string("Missing ") + symbol + " in the SDL library";
+  return entry;
 }
 
 }  // namespace chompo

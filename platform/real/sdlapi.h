@@ -25,5 +25,8 @@ struct SdlApi {
 // Loads the library once and for the program's life; later calls return the same table. nullptr, with the
 // loader's reason in *error, when the library or one of the entry points is missing.
 const SdlApi* LoadSdlApi(std::string* error);
+// Another entry point of the same library, loading it first if need be (the gamepad uses SDL's game-controller
+// support from it). nullptr, with the reason in *error, when the library or the entry point is missing.
+void* ResolveSdl(const char* symbol, std::string* error);
 
 }  // namespace chompo

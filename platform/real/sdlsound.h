@@ -122,6 +122,10 @@ class SdlSoundBackend final : public SoundBackend {
 
   // nullptr for none. The observer must outlive its registration.
   void SetOutputObserver(SoundOutputObserver* observer);
+  // Silences the output while the clips play on: they advance and end as they would, only zeros are heard. The
+  // player's mute: the game's cues and its timing stay as they are.
+  void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+  bool Muted() const { return muted_.load(std::memory_order_relaxed); }
 
  private:
   friend class SdlSoundChannel;
@@ -152,6 +156,7 @@ class SdlSoundBackend final : public SoundBackend {
   std::function<std::string(const std::string&)> resolver_;  // the caller's thread
   std::mutex observer_mutex_;
   SoundOutputObserver* observer_ = nullptr;
+  std::atomic<bool> muted_{false};
 
   // The device side.
   std::atomic<std::uint32_t> device_{0};

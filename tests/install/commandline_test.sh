@@ -20,6 +20,7 @@ run() {
 cases=(
   "--help|0|Usage:|"
   "-h|0|--version|"
+  "--help|0|Ctrl+T|"
   "--version|0|chompo $version|"
   "-v|0|chompo $version|"
   "-platform offscreen --version|0|chompo $version|"

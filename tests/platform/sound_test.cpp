@@ -430,6 +430,39 @@ TEST(SdlSound, PlayStopAndPlayAgainGiveOneUnbrokenClipThenARewind) {
   EXPECT_EQ(rig.Trace().Garbled(), 0);
 }
 
+// Muted, a clip plays on unheard: it ends when it would have, and unmuting lets it be heard from where it has got
+// to. The mixed frames are the clock, so a slow machine cannot blur it.
+TEST(SdlSound, AMutedClipPlaysOnUnheardAndIsHeardFromWhereItGotTo) {
+  SdlRig rig;
+  ASSERT_TRUE(rig.ok);
+  SoundChannel& ch = rig.Channel();
+  ch.SetFileName(kClipA.path);
+  ASSERT_TRUE(ch.Open());
+  rig.Backend().SetMuted(true);
+  ASSERT_TRUE(ch.Play());
+  rig.Wait(kClipA.milliseconds / 2);
+  EXPECT_TRUE(rig.Trace().Runs().empty()) << "nothing heard while muted";
+  EXPECT_TRUE(rig.Playing());
+  rig.Backend().SetMuted(false);
+  rig.Wait(kClipA.milliseconds);
+  const int last = Frames(kClipA) - 1;
+  const std::vector<OutputTrace::Run> runs = rig.Trace().Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].clip, 'A');
+  // Heard from where the muted half took it (the output is stepped by whole buffers), on to the end.
+  EXPECT_GE(runs[0].first, Frames(kClipA) / 2);
+  EXPECT_LE(runs[0].first, Frames(kClipA) / 2 + SdlSoundBackend::kChunkFrames);
+  EXPECT_EQ(runs[0].last, last);
+
+  // Muted for a whole clip: it plays, it ends, and nothing more is heard.
+  rig.Backend().SetMuted(true);
+  ASSERT_TRUE(ch.Play());
+  EXPECT_TRUE(rig.Playing());
+  rig.Wait(kClipA.milliseconds + 30);
+  EXPECT_FALSE(rig.Playing());
+  EXPECT_EQ(rig.Trace().Runs().size(), 1u);
+}
+
 TEST(SdlSound, FailedOpensNameTheFileAndTheReason) {
   SdlRig rig;
   ASSERT_TRUE(rig.ok);

@@ -1,0 +1,260 @@
+// The device window for assistive technology: the read-out spoken as text, the three blue buttons pressable.
+#include "deviceaccessible.h"
+
+#include <QAccessibleActionInterface>
+#include <QHash>
+#include <QStringList>
+#include <iterator>
+
+#include "devicewindow.h"
+#include "face.h"
+#include "game.h"
+
+namespace chompo {
+
+namespace {
+
+// The character a read-out position shows: digits, A P o d, '-' '=' '#' for one to three bars, ' ' blank.
+QChar Glyph(const Element* position) {
+  const PictureId p = position->Picture();
+  if (p >= kPicNum0 && p <= kPicNum9) return QChar(u'0' + (p - kPicNum0));
+  switch (p) {
+    case kPicNumA: return u'A';
+    case kPicNumP: return u'P';
+    case kPicNumO: return u'o';
+    case kPicNumD: return u'd';
+    case kPicVite1: return u'-';
+    case kPicVite2: return u'=';
+    case kPicVite3: return u'#';
+    default: return u' ';
+  }
+}
+
+int Bars(QChar c) { return c == u'-' ? 1 : c == u'=' ? 2 : c == u'#' ? 3 : 0; }
+
+bool Digits(const QString& s) {
+  for (QChar c : s) {
+    if (!c.isDigit()) return false;
+  }
+  return !s.isEmpty();
+}
+
+// A number as said: leading zeros dropped.
+QString Number(const QString& digits) { return QString::number(digits.toInt()); }
+
+QString Describe(const QString& r) {
+  const QString trimmed = r.trimmed();
+  if (trimmed.isEmpty()) return QStringLiteral("blank");
+  // The clock: hour, dash, minutes, gap, seconds.
+  if (r[2] == u'-' && r[5] == u' ' && (r[0] == u' ' || r[0] == u'1') && r[1].isDigit() && Digits(r.mid(3, 2)) &&
+      Digits(r.mid(6, 2))) {
+    const QString hour = r[0] == u'1' ? r.mid(0, 2) : r.mid(1, 1);
+    const bool pm = Form1.Im_PM && Form1.Im_PM->Visible();
+    return QStringLiteral("Time %1:%2:%3%4").arg(hour, r.mid(3, 2), r.mid(6, 2), pm ? QStringLiteral(" PM") : QString());
+  }
+  // The level intro between dashes.
+  if (r.startsWith(QStringLiteral("--")) && r.endsWith(QStringLiteral("--")) && Digits(r.mid(2, 4).trimmed())) {
+    return QStringLiteral("Level %1").arg(Number(r.mid(2, 4).trimmed()));
+  }
+  if (trimmed == QStringLiteral("9ood")) return QStringLiteral("Good");
+  // The mode letter and six digits: the high score on the start screen, the score afterwards.
+  if ((r[0] == u'A' || r[0] == u'P') && Digits(r.mid(2))) {
+    const QString mode = r[0] == u'A' ? QStringLiteral("Amateur") : QStringLiteral("Professional");
+    const bool start_screen = Form1.Timer_MusicaInizio && Form1.Timer_MusicaInizio->Enabled();
+    QString said = QStringLiteral("%1, %2 %3")
+                       .arg(mode, start_screen ? QStringLiteral("high score") : QStringLiteral("score"), Number(r.mid(2)));
+    if (const int bars = Bars(r[1])) {
+      const bool status_screen = Form1.Timer_MostraVite && Form1.Timer_MostraVite->Enabled();
+      said += status_screen ? QStringLiteral(", %1 %2").arg(bars).arg(bars == 1 ? "life" : "lives")
+                            : QStringLiteral(", %1 spare %2").arg(bars).arg(bars == 1 ? "life" : "lives");
+    }
+    return said;
+  }
+  // A bonus: blanks, then a digit and zeros.
+  if (r.startsWith(QStringLiteral("    ")) && Digits(trimmed) && trimmed.size() > 1) {
+    return QStringLiteral("Bonus %1").arg(Number(trimmed));
+  }
+  if (Digits(trimmed)) return Number(trimmed);
+  return trimmed;
+}
+
+// One child that is no widget of its own: the read-out or a blue button, a rectangle of the face.
+class FacePart : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  FacePart(DeviceWindow* window, int index, const char* element, const char* name, const char* description)
+      : window_(window), index_(index), element_(element), name_(name), description_(description) {}
+
+  bool isValid() const override { return window_ != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return window_->windowHandle(); }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    const Element* e = window_->Face().Find(element_);
+    if (!e) return {};
+    QRect r = window_->Scaled(e->Bounds());
+    // The read-out spans its eight positions.
+    if (index_ == DeviceAccessible::kReadOutChild && G.NumPos[8]) r |= window_->Scaled(G.NumPos[8]->Bounds());
+    return QRect(window_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = !window_->isVisible();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface && index_ != DeviceAccessible::kReadOutChild
+               ? static_cast<QAccessibleActionInterface*>(this)
+               : nullptr;
+  }
+
+  QAccessible::Role role() const override {
+    return index_ == DeviceAccessible::kReadOutChild ? QAccessible::StaticText : QAccessible::Button;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (index_ == DeviceAccessible::kReadOutChild) {
+      if (t == QAccessible::Name || t == QAccessible::Value) return DescribeReadOut();
+      if (t == QAccessible::Description) return QString::fromLatin1(description_);
+      return {};
+    }
+    if (t == QAccessible::Name) return QString::fromLatin1(name_);
+    if (t == QAccessible::Description) return QString::fromLatin1(description_);
+    return {};
+  }
+
+  QStringList actionNames() const override {
+    return index_ == DeviceAccessible::kReadOutChild ? QStringList() : QStringList{pressAction()};
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && index_ != DeviceAccessible::kReadOutChild) window_->PressButton(element_);
+  }
+
+  int Index() const { return index_; }
+
+ private:
+  DeviceWindow* window_;
+  int index_;
+  const char* element_;
+  const char* name_;
+  const char* description_;
+};
+
+struct PartSpec {
+  const char* element;
+  const char* name;
+  const char* description;
+};
+
+constexpr PartSpec kParts[] = {
+    {"Im_NumPos1", "Read-out", "The device's display: score, level, bonus or time"},
+    {"Puls_Ama", "AMA", "Starts an amateur game, with two ghosts"},
+    {"Puls_Pro", "PRO", "Starts a professional game, with three ghosts"},
+    {"Puls_Time", "TIME", "Shows the time of day while no game runs"},
+};
+constexpr int kPartCount = static_cast<int>(std::size(kParts));
+
+// What each window has told assistive technology: its registered children, made at the first question, and
+// what the read-out said last.
+struct Told {
+  QAccessible::Id parts[kPartCount] = {};
+  QString said;
+};
+QHash<const DeviceWindow*, Told>& TellingWindows() {
+  static QHash<const DeviceWindow*, Told> windows;
+  return windows;
+}
+
+QAccessible::Id PartId(DeviceWindow* window, int index) {
+  Told& told = TellingWindows()[window];
+  if (told.parts[0] == 0) {
+    for (int i = 0; i < kPartCount; ++i) {
+      auto* part = new FacePart(window, i, kParts[i].element, kParts[i].name, kParts[i].description);
+      told.parts[i] = QAccessible::registerAccessibleInterface(part);
+    }
+  }
+  return told.parts[index];
+}
+
+QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("chompo::DeviceWindow") && object && object->isWidgetType()) {
+    return new DeviceAccessible(static_cast<DeviceWindow*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QString DescribeReadOut() {
+  if (!G.NumPos[1]) return {};
+  QString r;
+  for (int i = 1; i <= 8; ++i) r += Glyph(G.NumPos[i]);
+  QString said = Describe(r);
+  if (Form1.Im_Over && Form1.Im_Over->Visible()) said += QStringLiteral(", game over");
+  return said;
+}
+
+DeviceAccessible::DeviceAccessible(DeviceWindow* window) : QAccessibleWidget(window, QAccessible::Client) {}
+
+DeviceWindow* DeviceAccessible::Window() const { return static_cast<DeviceWindow*>(widget()); }
+
+int DeviceAccessible::childCount() const { return kPartCount; }
+
+QAccessibleInterface* DeviceAccessible::child(int index) const {
+  if (index < 0 || index >= kPartCount) return nullptr;
+  return QAccessible::accessibleInterface(PartId(Window(), index));
+}
+
+int DeviceAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  for (int i = 0; i < kPartCount; ++i) {
+    if (QAccessible::accessibleInterface(PartId(Window(), i)) == child) return i;
+  }
+  return -1;
+}
+
+QAccessibleInterface* DeviceAccessible::childAt(int x, int y) const {
+  for (int i = 0; i < kPartCount; ++i) {
+    QAccessibleInterface* part = child(i);
+    if (part->rect().contains(x, y)) return part;
+  }
+  return nullptr;
+}
+
+QString DeviceAccessible::text(QAccessible::Text t) const {
+  if (t == QAccessible::Name) return QStringLiteral("Chompo Simulator");
+  return QAccessibleWidget::text(t);
+}
+
+void DeviceAccessible::ReadOutChanged(DeviceWindow* window) {
+  if (!QAccessible::isActive()) return;
+  const QString said = DescribeReadOut();
+  const QAccessible::Id id = PartId(window, kReadOutChild);
+  Told& told = TellingWindows()[window];
+  if (told.said == said) return;
+  told.said = said;
+  QAccessibleInterface* read_out = QAccessible::accessibleInterface(id);
+  QAccessibleEvent name_changed(read_out, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&name_changed);
+}
+
+void DeviceAccessible::Forget(const DeviceWindow* window) {
+  auto it = TellingWindows().find(window);
+  if (it == TellingWindows().end()) return;
+  for (QAccessible::Id id : it->parts) {
+    if (id) QAccessible::deleteAccessibleInterface(id);
+  }
+  TellingWindows().erase(it);
+}
+
+void DeviceAccessible::Install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(&Factory);
+}
+
+}  // namespace chompo

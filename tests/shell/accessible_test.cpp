@@ -1,0 +1,155 @@
+// The device window through Qt's accessibility interfaces: the read-out as words, the buttons a screen reader
+// presses, and the change events it hears.
+#include <QAccessible>
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <string>
+#include <vector>
+
+#include "deviceaccessible.h"
+#include "devicewindow.h"
+#include "game.h"
+#include "testdevice.h"
+
+namespace chompo {
+namespace {
+
+std::string Said() { return DescribeReadOut().toStdString(); }
+
+// Every layout the read-out shows, in words, along one game and the clock.
+TEST(ReadOutWords, EachLayoutIsSaidAsAPlayerWouldReadIt) {
+  TestDevice::Options options;
+  options.start = {13, 5, 9, 0};
+  TestDevice dev(options);
+  dev.Create();
+  G.HiscoreA = 1230;
+  struct Step {
+    const char* what;
+    void (*act)(TestDevice&);
+    const char* said;
+  };
+  const Step steps[] = {
+      {"start-up", [](TestDevice&) {}, "0"},
+      {"TIME at 13:05:09", [](TestDevice&) { Puls_TimeClick(); }, "Time 1:05:09 PM"},
+      {"AMA", [](TestDevice&) { Puls_AmaClick(); }, "Amateur, high score 1230"},
+      {"3.5 s later", [](TestDevice& d) { d.Advance(3500); }, "Level 1"},
+      {"2 s later", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 0, 3 lives"},
+      {"play", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 0, 2 spare lives"},
+      {"a step left onto the bar", [](TestDevice& d) { d.Key(kKeyLeft); }, "Amateur, score 10, 2 spare lives"},
+      {"a bonus", [](TestDevice&) { Trasforma_ScoreSpeciale(400); }, "Bonus 400"},
+      {"a bonus from 1,000", [](TestDevice&) { Trasforma_ScoreSpeciale(2000); }, "Bonus 2000"},
+      {"game over", [](TestDevice&) { Proc_Over(); }, "Bonus 2000, game over"},
+      {"PRO", [](TestDevice&) { Puls_ProClick(); }, "Professional, high score 0"},
+  };
+  for (const Step& step : steps) {
+    step.act(dev);
+    EXPECT_EQ(Said(), step.said) << step.what << " (read-out \"" << dev.ReadOut() << "\")";
+  }
+}
+
+TEST(ReadOutWords, TheClockBeforeNoonHasNoPmAndTheGoodWordIsAWord) {
+  TestDevice::Options options;
+  options.start = {9, 41, 30, 0};
+  TestDevice dev(options);
+  dev.Create();
+  Puls_TimeClick();
+  EXPECT_EQ(Said(), "Time 9:41:30");
+  for (int i = 1; i <= 8; ++i) G.NumPos[i]->ClearPicture();
+  EXPECT_EQ(Said(), "blank");
+  G.NumPos[3]->SetPictureFrom(*G.Num[9]);
+  G.NumPos[4]->SetPictureFrom(dev.E("Im_NumO"));
+  G.NumPos[5]->SetPictureFrom(dev.E("Im_NumO"));
+  G.NumPos[6]->SetPictureFrom(dev.E("Im_NumD"));
+  EXPECT_EQ(Said(), "Good");
+}
+
+QPlatformAccessibility* Bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+class AccessibleDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dev.Create();
+    window.FormActivate();
+    // What the platform's bridge does when a screen reader connects.
+    Bridge()->setActive(true);
+    heard_ = &heard;
+    QAccessible::installUpdateHandler(&AccessibleDeviceTest::Hear);
+  }
+  void TearDown() override {
+    QAccessible::installUpdateHandler(nullptr);
+    Bridge()->setActive(false);
+    heard_ = nullptr;
+  }
+  static void Hear(QAccessibleEvent* event) {
+    if (heard_ && event->type() == QAccessible::NameChanged && event->accessibleInterface()) {
+      heard_->push_back(event->accessibleInterface()->text(QAccessible::Name).toStdString());
+    }
+  }
+
+  TestDevice dev;
+  DeviceWindow window{dev.face};
+  std::vector<std::string> heard;
+  static std::vector<std::string>* heard_;
+};
+std::vector<std::string>* AccessibleDeviceTest::heard_ = nullptr;
+
+TEST_F(AccessibleDeviceTest, TheWindowOffersTheReadOutAndThreeNamedButtons) {
+  QAccessibleInterface* device = QAccessible::queryAccessibleInterface(&window);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->text(QAccessible::Name), QStringLiteral("Chompo Simulator"));
+  ASSERT_EQ(device->childCount(), 4);
+  QAccessibleInterface* read_out = device->child(0);
+  EXPECT_EQ(read_out->role(), QAccessible::StaticText);
+  EXPECT_EQ(read_out->text(QAccessible::Name), QStringLiteral("0"));
+  EXPECT_EQ(read_out->parent(), device);
+  const char* names[] = {"AMA", "PRO", "TIME"};
+  for (int i = 1; i <= 3; ++i) {
+    QAccessibleInterface* button = device->child(i);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name).toStdString(), names[i - 1]);
+    EXPECT_EQ(device->indexOfChild(button), i);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  }
+  // Where each part lies on the screen follows the zoom.
+  window.SetFitArea(QSize(4000, 4000));
+  const QRect at100 = device->child(1)->rect();
+  EXPECT_EQ(at100.size(), QSize(28, 16));
+  window.SetZoom(200);
+  EXPECT_EQ(device->child(1)->rect().size(), QSize(56, 32));
+  EXPECT_EQ(device->childAt(device->child(1)->rect().center().x(), device->child(1)->rect().center().y()),
+            device->child(1));
+  EXPECT_EQ(read_out->rect().width(), 2 * (dev.E("Im_NumPos8").Bounds().left + 11 - dev.E("Im_NumPos1").Bounds().left));
+}
+
+// A screen reader user presses AMA and hears the game start, the level, and the score as it grows.
+TEST_F(AccessibleDeviceTest, PressingAmaStartsAGameAndEveryChangeOfTheReadOutIsHeard) {
+  QAccessibleInterface* device = QAccessible::queryAccessibleInterface(&window);
+  device->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(G.InGioco);
+  EXPECT_TRUE(dev.Shown("Puls_Ama"));  // released again
+  window.FlushDirty();
+  dev.Advance(3500);
+  window.FlushDirty();
+  dev.Advance(4000);
+  window.FlushDirty();
+  dev.Key(kKeyLeft);
+  window.FlushDirty();
+  window.FlushDirty();  // nothing new: nothing said
+  EXPECT_EQ(heard, (std::vector<std::string>{"Amateur, high score 0", "Level 1", "Amateur, score 0, 2 spare lives",
+                                             "Amateur, score 10, 2 spare lives"}));
+}
+
+// Without assistive technology nothing is worked out or sent.
+TEST_F(AccessibleDeviceTest, NothingIsSentWhileNoAssistiveTechnologyListens) {
+  Bridge()->setActive(false);
+  Puls_AmaClick();
+  window.FlushDirty();
+  EXPECT_TRUE(heard.empty());
+}
+
+}  // namespace
+}  // namespace chompo
