@@ -187,15 +187,15 @@ TEST(WavClip, HostileFilesAreAnsweredQuicklyWithABoundedResult) {
   };
   const Case cases[] = {
       {"64 MB of 8-bit at 1000 Hz", Riff({Fmt(1, 1, 1000, 8), Chunk("data", Bytes(64'000'000, 128))}),
-       "Too long for a sound clip: X.WAV"},
+       "Too long for a sound clip: X.WAV", 0, {}},
       {"one frame over five minutes", Riff({Fmt(1, 1, 1000, 8), Chunk("data", Bytes(longest_at_1000 + 1, 128))}),
-       "Too long for a sound clip: X.WAV"},
+       "Too long for a sound clip: X.WAV", 0, {}},
       {"exactly five minutes", Riff({Fmt(1, 1, 1000, 8), Chunk("data", Bytes(longest_at_1000, 192))}), nullptr,
        longest_at_1000 * 441 / 10, {16384, 16384}},
       {"65,535 channels at 1000 Hz, 1000 frames",
        Riff({Fmt(1, 65535, 1000, 8), Chunk("data", Bytes(65535 * 1000, 64))}), nullptr, 44100, {-16384, -16384}},
       {"65,535 channels, less than one frame", Riff({Fmt(1, 65535, 1000, 8), Chunk("data", Bytes(65534, 0))}),
-       "No sound data in X.WAV"},
+       "No sound data in X.WAV", 0, {}},
       {"64-bit floats at the ends of the range, resampled",
        Riff({Fmt(3, 2, 22050, 64), Chunk("data", Floats({huge, huge, -huge, huge, -huge, -huge}, true))}), nullptr,
        6, {32767, 16384, 0, -16384, -32768, -32768}},
