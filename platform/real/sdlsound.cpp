@@ -328,7 +328,7 @@ void SdlSoundBackend::Fill(void* self, std::uint8_t* stream, int length) {
   {
     std::lock_guard lock(backend.mutex_);
     MixVoices(backend.voices_, out);
-  if (backend.muted_.load(std::memory_order_relaxed)) std::fill(out.begin(), out.end(), std::int16_t{0});
+    if (backend.muted_.load(std::memory_order_relaxed)) std::fill(out.begin(), out.end(), std::int16_t{0});
   }
   // Outside the voices' lock: an observer that takes its time holds back only the output, never the game.
   std::lock_guard lock(backend.observer_mutex_);
