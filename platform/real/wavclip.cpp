@@ -2,11 +2,14 @@
 #include "wavclip.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "regularfile.h"
 
 namespace chompo {
 
@@ -169,22 +172,29 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
 }
 
 bool DecodeWavFile(const char* path, std::vector<std::int16_t>* samples, std::string* error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-  if (!file) return Fail(error, "Couldn't open ", path);
+  // Never waits on a FIFO or a device someone left in the clip's place, and says what it found there.
+  RegularFile file(path);
+  if (file.status() == RegularFile::Status::kMissing) return Fail(error, "Couldn't open ", path);
+  if (file.status() == RegularFile::Status::kNotRegular) {
+    std::string what = file.What() + ", not a sound clip: ";
+    what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+    return Fail(error, what.c_str(), path);
+  }
+  if (!file.IsOpen()) {
+    if (error) *error = std::string("Couldn't open ") + path + ": " + file.What();
+    return false;
+  }
+  constexpr auto kLimit = static_cast<std::size_t>(kMaxFileBytes);
+  if (file.Size() > kLimit) return Fail(error, "Too large for a sound clip: ", path);
   // One read of the whole file, sized beforehand.
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return Fail(error, "Couldn't read ", path);
-  const long size = std::ftell(file.get());
-  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return Fail(error, "Couldn't read ", path);
-  if (size > kMaxFileBytes) return Fail(error, "Too large for a sound clip: ", path);
   std::vector<std::uint8_t> bytes;
+  bool more = false;
   try {
-    bytes.resize(static_cast<std::size_t>(size));
+    if (!file.Read(kLimit, &bytes, &more)) return Fail(error, "Couldn't read ", path);
   } catch (const std::bad_alloc&) {
     return Fail(error, "Not enough memory for ", path);
   }
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    return Fail(error, "Couldn't read ", path);
-  }
+  if (more) return Fail(error, "Too large for a sound clip: ", path);
   return DecodeWav(bytes.data(), bytes.size(), path, samples, error);
 }
 

@@ -1,0 +1,56 @@
+// Reading a file the user may have replaced with anything: a folder, a FIFO nobody writes, a device,
+// gigabytes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace chompo {
+
+// What a mode says a path is, for messages: "a folder", "a FIFO (named pipe)", "a character device", ...
+std::string DescribeFileType(mode_t mode);
+
+// A file opened for reading only if it is a regular file. Nothing here can wait on a writer or a device: the
+// path is examined before it is opened, and opened without blocking, so a FIFO or a device is refused at
+// once.
+class RegularFile {
+ public:
+  enum class Status { kOpen, kMissing, kNotRegular, kFailed };
+
+  explicit RegularFile(const char* path);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  Status status() const { return status_; }
+  bool IsOpen() const { return status_ == Status::kOpen; }
+  // kNotRegular: what the path is instead (DescribeFileType); kMissing, kFailed: the system's reason.
+  const std::string& What() const { return what_; }
+  // The system's error number behind kMissing or kFailed; 0 otherwise.
+  int ErrorNumber() const { return errno_; }
+  // The size, device and inode the file had when it was opened.
+  std::uint64_t Size() const { return size_; }
+  dev_t Device() const { return device_; }
+  ino_t Inode() const { return inode_; }
+  // The open file, for reading it in pieces; -1 unless open.
+  int Descriptor() const { return fd_; }
+
+  // Reads the file from its start, at most limit bytes, into *out; *more tells whether it holds more than
+  // that. False on a read error, with the reason in What(). May throw std::bad_alloc for a large limit.
+  bool Read(std::size_t limit, std::vector<std::uint8_t>* out, bool* more = nullptr);
+
+ private:
+  int fd_ = -1;
+  Status status_ = Status::kFailed;
+  std::string what_;
+  int errno_ = 0;
+  std::uint64_t size_ = 0;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+}  // namespace chompo
