@@ -27,7 +27,10 @@ void PreferXWayland() {
 }
 
 Program::Program(TimerBackend* timers)
-    : timers_(timers ? timers : &qt_timers_), face_(FaceElements(), FaceElementCount()) {}
+    : timers_(timers ? timers : &qt_timers_), face_(FaceElements(), FaceElementCount()) {
+  // A best score saved meanwhile by another running copy of the program is never undercut.
+  store_.KeepLargest({kChiaveRecordA, kChiaveRecordP});
+}
 
 Program::~Program() = default;
 

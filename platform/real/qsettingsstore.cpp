@@ -1,31 +1,46 @@
-// The high scores in the per-user settings file.
+// The high scores and the view settings in the per-user settings file.
 #include "qsettingsstore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringList>
-#include <QVariant>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+
+#include "regularfile.h"
 
 namespace chompo {
 
 namespace {
 
-// Optional sign and decimal digits, nothing else, within int. QVariant::toInt wraps on overflow.
-bool ParseDecimal(const QString& text, int* out) {
+// Long enough for another running program's save on a busy machine, short enough not to look hung.
+constexpr int kLockWaitMs = 3000;
+constexpr int kMaxSymlinks = 40;
+constexpr int kMaxDamagedCopies = 100;
+
+// Optional sign and decimal digits, nothing else, within int.
+bool ParseDecimal(const QByteArray& text, int* out) {
   int i = 0;
   const int n = static_cast<int>(text.size());
   bool negative = false;
-  if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   if (i == n) return false;
   long long value = 0;
   for (; i < n; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < u'0' || c > u'9') return false;
-    value = value * 10 + (c - u'0');
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
     if (value > static_cast<long long>(INT_MAX) + 1) return false;
   }
   if (negative) value = -value;
@@ -34,73 +49,553 @@ bool ParseDecimal(const QString& text, int* out) {
   return true;
 }
 
-// QSettings says only that the write was refused: a trial save to the same place gives the system's reason.
-// It never touches the stored file: the trial is a temporary that is thrown away.
-QString WriteFailureReason(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir()) return QStringLiteral("a folder is in the way");
-  if (info.exists() && !info.isWritable()) return QStringLiteral("the file is read-only");
-  if (!QDir().mkpath(info.absolutePath())) return QStringLiteral("its folder cannot be created");
-  QSaveFile trial(path);
-  if (!trial.open(QIODevice::WriteOnly)) return trial.errorString();
-  trial.cancelWriting();
-  return QStringLiteral("the write was refused");
+// The integer a stored value spells, as QSettings would give it as text: one plain or quoted word of digits.
+// A list ("1,2"), an escape or a typed value ("@Variant(...)") is no integer.
+bool IntegerValue(const QByteArray& value, int* out) {
+  QByteArray text = value;
+  if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) text = text.mid(1, text.size() - 2);
+  if (text.contains('"') || text.contains('\\') || text.contains(',')) return false;
+  return ParseDecimal(text, out);
+}
+
+// Quotes closed and no escape left open at the end (which QSettings would take as a line that goes on).
+bool WellFormedValue(const QByteArray& value) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\') {
+      if (++i == value.size()) return false;
+    } else if (value[i] == '"') {
+      quoted = !quoted;
+    }
+  }
+  return !quoted;
+}
+
+// Well-formed UTF-8 (QSettings reads the file so), without control characters other than tabs.
+bool PlainText(const QByteArray& line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
+  const auto* end = p + line.size();
+  while (p < end) {
+    const unsigned char c = *p++;
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+      continue;
+    }
+    int more;
+    unsigned int code;
+    if (c >= 0xc2 && c <= 0xdf) {
+      more = 1;
+      code = c & 0x1f;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      more = 2;
+      code = c & 0x0f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      more = 3;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (end - p < more) return false;
+    for (int i = 0; i < more; ++i) {
+      if ((p[i] & 0xc0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3f);
+    }
+    p += more;
+    // Overlong forms, UTF-16 surrogates and code points beyond Unicode.
+    if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || (code >= 0xd800 && code <= 0xdfff) ||
+        code > 0x10ffff) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string SystemReason(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "no space left on the disk";
+    case EDQUOT:
+      return "no space left within the disk quota";
+    case EROFS:
+      return "the disk is read-only";
+    default:
+      return std::strerror(error);
+  }
+}
+
+std::string NotAFileReason(const std::string& what) {
+  return what == "a folder" ? "a folder is in the way" : "it is " + what + ", not a file";
+}
+
+QByteArray Folder(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return QByteArrayLiteral(".");
+  return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// The file a chain of symbolic links ends at (which need not exist yet): saving replaces that file, so the
+// links stay links.
+bool ResolveLinks(const QByteArray& path, QByteArray* target, std::string* reason) {
+  QByteArray here = path;
+  for (int i = 0; i < kMaxSymlinks; ++i) {
+    struct stat st {};
+    if (::lstat(here.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = here;
+      return true;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(here.constData(), buffer, sizeof buffer);
+    if (n < 0 || n == static_cast<ssize_t>(sizeof buffer)) {
+      *reason = n < 0 ? std::strerror(errno) : "its link is too long";
+      return false;
+    }
+    QByteArray next(buffer, n);
+    here = next.startsWith('/') ? next : Folder(here) + '/' + next;
+  }
+  *reason = "its symbolic links go round in a loop";
+  return false;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A new file beside target, filled, flushed to the disk and renamed over target: a crash leaves the old file
+// or the new one, never half of each. The old file's permissions carry over.
+bool ReplaceFile(const QByteArray& target, const QByteArray& bytes, std::string* reason) {
+  struct stat old {};
+  const bool exists = ::stat(target.constData(), &old) == 0;
+  const QByteArray folder = Folder(target);
+  const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp =
+        folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      *reason = SystemReason(errno);
+      return false;
+    }
+  }
+  if (fd < 0) {
+    *reason = "no name for a new file is free beside it";
+    return false;
+  }
+  if (exists) (void)::fchmod(fd, old.st_mode & 07777);
+  // A full disk may show only at the flush or even the close.
+  int error = 0;
+  if (!WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) || ::fsync(fd) != 0)
+    error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    *reason = SystemReason(error);
+    ::unlink(temp.constData());
+    return false;
+  }
+  if (::rename(temp.constData(), target.constData()) != 0) {
+    *reason = SystemReason(errno);
+    ::unlink(temp.constData());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool CopyContents(const QByteArray& from, const QByteArray& to, std::string* reason) {
+  RegularFile source(from.constData());
+  if (!source.IsOpen()) {
+    *reason = source.What();
+    return false;
+  }
+  const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (out < 0) {
+    *reason = SystemReason(errno);
+    return false;
+  }
+  int error = 0;
+  // In pieces: a damaged file may be far larger than any settings file.
+  off_t offset = 0;
+  for (;;) {
+    char buffer[65536];
+    const ssize_t n = ::pread(source.Descriptor(), buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (n > 0 && !WriteAll(out, buffer, static_cast<std::size_t>(n)))) error = errno;
+    if (n <= 0 || error != 0) break;
+    offset += n;
+  }
+  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    *reason = SystemReason(error);
+    ::unlink(to.constData());
+  }
+  return error == 0;
+}
+
+// Keeps the file as it is under target.damaged (or .damaged.2, ...): a second name for the same file where
+// the file system allows, a copy elsewhere. A name that already holds this very file counts as kept.
+bool CopyAside(const QByteArray& target, QByteArray* copy, std::string* reason) {
+  struct stat source {};
+  if (::stat(target.constData(), &source) != 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    *copy = target + ".damaged" + (n == 1 ? QByteArray() : '.' + QByteArray::number(n));
+    struct stat there {};
+    if (::lstat(copy->constData(), &there) == 0) {
+      if (there.st_dev == source.st_dev && there.st_ino == source.st_ino) return true;
+      continue;
+    }
+    if (::link(target.constData(), copy->constData()) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (CopyContents(target, *copy, reason)) return true;
+    if (QFile::exists(QFile::decodeName(*copy))) continue;  // taken meanwhile
+    return false;
+  }
+  *reason = "there are too many damaged copies beside it";
+  return false;
+}
+
+// The lock file beside the settings file that two running programs save under.
+class SaveLock {
+ public:
+  explicit SaveLock(const QByteArray& target) : path_(target + ".lock"), lock_(QFile::decodeName(path_)) {}
+
+  // False only when another program keeps the lock for longer than any save takes. A lock file that cannot be
+  // made (a read-only folder, a full disk) lets the save go on, to fail with the system's own reason.
+  bool Take(std::string* reason) {
+    struct stat st {};
+    if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      *reason = "its lock file " + path_.toStdString() + " is " + DescribeFileType(st.st_mode);
+      return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+      if (lock_.tryLock(0)) return true;  // also takes over a lock its dead owner left behind
+      if (lock_.error() != QLockFile::LockFailedError) return true;
+      if (waited.elapsed() > kLockWaitMs) {
+        *reason = "another program holds its lock file " + path_.toStdString();
+        return false;
+      }
+      QThread::msleep(5);
+    }
+  }
+
+ private:
+  QByteArray path_;
+  QLockFile lock_;
+};
+
+QString UserSettingsPath() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tarvex/Chompo.conf");
 }
 
 }  // namespace
 
-QSettingsStore::QSettingsStore()
-    : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarvex"), QStringLiteral("Chompo")) {
-  CreateIfAbsent();
+QSettingsStore::QSettingsStore() : path_(UserSettingsPath()) {
+  Load();
 }
 
-QSettingsStore::QSettingsStore(const QString& file_path) : settings_(file_path, QSettings::IniFormat) {
-  CreateIfAbsent();
+QSettingsStore::QSettingsStore(const QString& file_path) : path_(file_path) {
+  Load();
 }
 
-void QSettingsStore::CreateIfAbsent() {
-  // The key exists from the first start even if no game is played: an empty file is an empty key.
-  // QSettings writes nothing until a value changes, so the file is made here. NewOnly never truncates
-  // a file that appeared meanwhile; a location that cannot take it leaves the store in memory only.
-  const QString path = settings_.fileName();
-  if (QFileInfo::exists(path)) return;
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return;
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.close();
+QSettingsStore::~QSettingsStore() {
+  if (pending_.empty()) return;
+  std::string reason;
+  Report(Save(&reason), reason);
 }
 
-QString QSettingsStore::StoredKey(const QString& name) const {
-  const QStringList keys = settings_.childKeys();
-  if (keys.contains(name)) return name;
-  for (const QString& key : keys) {
-    if (key.compare(name, Qt::CaseInsensitive) == 0) return key;
+void QSettingsStore::KeepLargest(std::initializer_list<const char*> names) {
+  for (const char* name : names) largest_names_.insert(QByteArray(name).toLower());
+}
+
+void QSettingsStore::Load() {
+  if (path_.isEmpty()) return;
+  const QByteArray path = QFile::encodeName(path_);
+  // The key exists from the first start even if no game is played: an empty file is an empty key. O_EXCL
+  // never truncates a file that appeared meanwhile; a location that cannot take it leaves the store in
+  // memory.
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0 && errno == ENOENT) {
+    if (QDir().mkpath(QFileInfo(path_).absolutePath())) {
+      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) ::close(fd);
+    }
+    return;
   }
-  return {};
+  RegularFile file(path.constData());
+  std::vector<std::uint8_t> bytes;
+  bool cut = false;
+  if (file.IsOpen() && file.Read(kMaxFileBytes, &bytes, &cut)) {
+    contents_ = Parse(bytes, cut);
+    return;
+  }
+  if (file.status() == RegularFile::Status::kMissing) return;  // a link to a file not made yet
+  std::fprintf(stderr, "chompo: the settings file %s %s: the best scores and settings start from nothing\n",
+               path.constData(),
+               (file.status() == RegularFile::Status::kNotRegular ? "is " + file.What()
+                                                                  : "cannot be read (" + file.What() + ")")
+                   .c_str());
+}
+
+QSettingsStore::Contents QSettingsStore::Parse(const std::vector<std::uint8_t>& bytes, bool cut) {
+  Contents contents;
+  QByteArray all(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  if (all.startsWith("\xEF\xBB\xBF")) all.remove(0, 3);
+  if (cut) {
+    // The last line was cut by the size limit: it goes with the rest of what was not read.
+    all.truncate(all.lastIndexOf('\n') + 1);
+    contents.damage = "it is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+  }
+  const QList<QByteArray> lines = all.split('\n');
+  bool general = true;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i == lines.size() - 1 && lines[i].isEmpty()) break;  // after the last line end
+    Line line;
+    line.number = static_cast<int>(i + 1);
+    line.text = lines[i];
+    if (line.text.endsWith('\r')) line.text.chop(1);
+    const QByteArray text = line.text.trimmed();
+    const qsizetype equals = text.indexOf('=');
+    if (!PlainText(line.text)) {
+      line.kind = Line::Kind::kDamaged;
+    } else if (text.isEmpty() || text.startsWith(';') || text.startsWith('#')) {
+      line.kind = Line::Kind::kOther;
+    } else if (text.startsWith('[')) {
+      const bool closed = text.size() > 2 && text.endsWith(']') && text.indexOf(']') == text.size() - 1;
+      line.kind = closed ? Line::Kind::kSection : Line::Kind::kDamaged;
+      if (closed) general = text == "[General]";
+    } else if (equals > 0 && !text.left(equals).trimmed().isEmpty() &&
+               WellFormedValue(text.mid(equals + 1))) {
+      line.kind = Line::Kind::kKey;
+      line.key = text.left(equals).trimmed();
+      line.value = text.mid(equals + 1).trimmed();
+    } else {
+      line.kind = Line::Kind::kDamaged;
+    }
+    line.general = general;
+    if (line.kind == Line::Kind::kDamaged && contents.damage.empty()) {
+      contents.damage = "line " + std::to_string(line.number) + " is not a setting";
+    }
+    contents.lines.push_back(std::move(line));
+  }
+  return contents;
+}
+
+QByteArray QSettingsStore::Serialise(const Contents& contents) {
+  QByteArray out;
+  for (const Line& line : contents.lines) {
+    if (line.kind == Line::Kind::kDamaged) continue;
+    out += line.text;
+    out += '\n';
+  }
+  return out;
+}
+
+int QSettingsStore::Find(const Contents& contents, const QByteArray& name) {
+  int loose = -1;
+  for (std::size_t i = 0; i < contents.lines.size(); ++i) {
+    const Line& line = contents.lines[i];
+    if (line.kind != Line::Kind::kKey || !line.general) continue;
+    if (line.key == name) return static_cast<int>(i);
+    if (loose < 0 && line.key.compare(name, Qt::CaseInsensitive) == 0) loose = static_cast<int>(i);
+  }
+  return loose;
+}
+
+void QSettingsStore::MarkWrongTypes(Contents* contents) const {
+  for (Line& line : contents->lines) {
+    int unused = 0;
+    if (line.kind != Line::Kind::kKey || !line.general || !integer_names_.count(line.key.toLower()) ||
+        IntegerValue(line.value, &unused)) {
+      continue;
+    }
+    line.kind = Line::Kind::kDamaged;
+    if (contents->damage.empty()) {
+      contents->damage =
+          line.key.toStdString() + " on line " + std::to_string(line.number) + " is not a number";
+    }
+  }
+}
+
+void QSettingsStore::ApplyPending(Contents* contents) const {
+  for (const auto& [lower, entry] : pending_) {
+    const auto& [name, value] = entry;
+    const QByteArray text = QByteArray::number(value);
+    const int at = Find(*contents, name);
+    if (at >= 0) {
+      Line& line = contents->lines[static_cast<std::size_t>(at)];
+      int stored = 0;
+      // A best score saved meanwhile by another running program stays if it is the larger.
+      if (largest_names_.count(lower) && IntegerValue(line.value, &stored) && stored >= value) continue;
+      line.value = text;
+      line.text = line.key + '=' + text;  // the stored spelling: two spellings would make reads ambiguous
+      continue;
+    }
+    Line line;
+    line.kind = Line::Kind::kKey;
+    line.general = true;
+    line.key = name;
+    line.value = text;
+    line.text = name + '=' + text;
+    // At the end of [General]; a file without it gets it first, where QSettings writes it.
+    std::size_t insert = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < contents->lines.size(); ++i) {
+      const Line& here = contents->lines[i];
+      if (here.general && (here.kind == Line::Kind::kKey || here.kind == Line::Kind::kSection)) {
+        insert = i + 1;
+        found = true;
+      }
+    }
+    if (!found) {
+      Line header;
+      header.kind = Line::Kind::kSection;
+      header.general = true;
+      header.text = "[General]";
+      contents->lines.insert(contents->lines.begin(), header);
+      insert = 1;
+    }
+    contents->lines.insert(contents->lines.begin() + static_cast<std::ptrdiff_t>(insert), line);
+  }
 }
 
 int QSettingsStore::ReadInteger(const char* name, int fallback) {
-  const QString key = StoredKey(QString::fromUtf8(name));
-  if (key.isEmpty()) return fallback;
-  const QVariant value = settings_.value(key);
-  // A list ("1,2") or anything else that is no single text gives no integer.
-  if (value.typeId() != QMetaType::QString) return fallback;
-  int n = 0;
-  return ParseDecimal(value.toString(), &n) ? n : fallback;
+  const QByteArray lower = QByteArray(name).toLower();
+  integer_names_.insert(lower);
+  if (const auto it = pending_.find(lower); it != pending_.end()) return it->second.second;
+  MarkWrongTypes(&contents_);
+  const int at = Find(contents_, name);
+  int value = 0;
+  return at >= 0 && IntegerValue(contents_.lines[static_cast<std::size_t>(at)].value, &value) ? value
+                                                                                              : fallback;
 }
 
 void QSettingsStore::WriteInteger(const char* name, int value) {
-  QString key = StoredKey(QString::fromUtf8(name));
-  if (key.isEmpty()) key = QString::fromUtf8(name);
-  settings_.setValue(key, QString::number(value));
-  // QSettings replaces the file through a temporary and a rename; a refused write leaves the old file whole.
-  settings_.sync();
-  // A format error of the old file sticks in status() although the new file was written whole.
-  const bool stored = settings_.status() != QSettings::AccessError;
-  // Said once when saving starts to fail, not at every game; the score stays in memory for this run.
-  if (!stored && last_write_stored_) {
+  const QByteArray lower = QByteArray(name).toLower();
+  integer_names_.insert(lower);
+  // A refused save keeps its value here until a later one succeeds. Once stored, a kept-largest value that
+  // lost to a larger one reads as that one.
+  const int at = Find(contents_, name);
+  QByteArray spelling = at >= 0 ? contents_.lines[static_cast<std::size_t>(at)].key : QByteArray(name);
+  pending_[lower] = {spelling, value};
+  std::string reason;
+  Report(Save(&reason), reason);
+}
+
+bool QSettingsStore::Save(std::string* reason) {
+  if (path_.isEmpty()) {
+    *reason = "there is no folder for settings (HOME is not set)";
+    return false;
+  }
+  QByteArray target;
+  if (!ResolveLinks(QFile::encodeName(path_), &target, reason)) return false;
+  // Before the lock file is made beside it: a link to /dev/null must not leave one in /dev.
+  struct stat st {};
+  if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *reason = NotAFileReason(DescribeFileType(st.st_mode));
+    return false;
+  }
+  if (!QDir().mkpath(QFile::decodeName(Folder(target)))) {
+    *reason = "its folder cannot be created";
+    return false;
+  }
+  SaveLock lock(target);
+  if (!lock.Take(reason)) return false;
+
+  // The file as it is now: another running program may have saved since it was read.
+  Contents now;
+  Identity identity;
+  bool exists = false;
+  {
+    RegularFile file(target.constData());
+    if (file.status() == RegularFile::Status::kNotRegular) {
+      *reason = NotAFileReason(file.What());
+      return false;
+    }
+    if (file.status() == RegularFile::Status::kFailed) {
+      *reason = "it cannot be read (" + file.What() + "), so it is left as it is";
+      return false;
+    }
+    if (file.IsOpen()) {
+      std::vector<std::uint8_t> bytes;
+      bool cut = false;
+      if (!file.Read(kMaxFileBytes, &bytes, &cut)) {
+        *reason = "it cannot be read (" + file.What() + "), so it is left as it is";
+        return false;
+      }
+      now = Parse(bytes, cut);
+      identity = {file.Device(), file.Inode(), file.Size()};
+      exists = true;
+    }
+  }
+  MarkWrongTypes(&now);
+  Contents next = now;
+  ApplyPending(&next);
+  const QByteArray bytes = Serialise(next);
+  if (now.damage.empty() && bytes == Serialise(now)) {  // nothing new to store
+    contents_ = std::move(now);
+    pending_.clear();
+    return true;
+  }
+  if (exists && ::access(target.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) {
+    *reason = "the file is read-only";
+    return false;
+  }
+  if (!now.damage.empty() && !(exists && identity == copied_)) {
+    QByteArray copy;
+    std::string why;
+    if (exists && !CopyAside(target, &copy, &why)) {
+      *reason = "it was not wholly readable (" + now.damage + ") and no copy of it could be kept (" + why +
+                "), so it is left as it is";
+      return false;
+    }
+    if (exists) {
+      std::fprintf(stderr,
+                   "chompo: %s was not wholly readable (%s): a copy is kept as %s, and it is saved again "
+                   "with the values that could be read\n",
+                   QFile::encodeName(path_).constData(), now.damage.c_str(), copy.constData());
+      copied_ = identity;
+    }
+  }
+  if (!ReplaceFile(target, bytes, reason)) return false;
+  contents_ = Parse(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), false);
+  MarkWrongTypes(&contents_);
+  pending_.clear();
+  return true;
+}
+
+void QSettingsStore::Report(bool stored, const std::string& reason) {
+  const QByteArray path = QFile::encodeName(path_);
+  if (stored) {
+    // Said, so that whoever read the failure knows the kept values reached the file after all.
+    if (!said_.empty())
+      std::fprintf(stderr, "chompo: the best scores and settings are saved to %s again\n", path.constData());
+    said_.clear();
+  } else if (reason != said_) {
+    // Said when saving starts to fail, and again after any success: not at every game over.
     std::fprintf(stderr, "chompo: the best scores and settings could not be saved to %s: %s\n",
-                 QFile::encodeName(settings_.fileName()).constData(),
-                 WriteFailureReason(settings_.fileName()).toLocal8Bit().constData());
+                 path.constData(), reason.c_str());
+    said_ = reason;
   }
   last_write_stored_ = stored;
 }

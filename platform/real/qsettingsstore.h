@@ -1,36 +1,94 @@
-// The high scores in the per-user settings file, through QSettings.
+// The high scores and the view settings in the per-user settings file, in QSettings' INI format.
 #pragma once
 
-#include <QSettings>
+#include <sys/types.h>
+
+#include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "facade.h"
 
 namespace chompo {
 
+// Read and written by our own code, so that nothing of the user's is lost: the file is read line by line, so
+// a damaged line costs only itself; a file that was not wholly readable is copied aside before it is
+// rewritten; every save merges with the file as it is at that moment, under a lock file, so that two running
+// programs do not undo each other's saves; and nothing waits on a path that is not a regular file.
 class QSettingsStore final : public SettingsStore {
  public:
-  // The user's own settings of "Tarvex" "Chompo" (on Linux: ~/.config/Tarvex/Chompo.conf).
+  // Beyond this size a settings file is not ours: only its beginning is read, and it counts as damaged.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+  // The user's own settings of "Tarvex" "Chompo": $XDG_CONFIG_HOME/Tarvex/Chompo.conf (~/.config by default).
   QSettingsStore();
   // A settings file at an explicit path.
   explicit QSettingsStore(const QString& file_path);
+  // Tries once more to save what could not be saved.
+  ~QSettingsStore() override;
+  QSettingsStore(const QSettingsStore&) = delete;
+  QSettingsStore& operator=(const QSettingsStore&) = delete;
+
+  // Values under these names only ever grow in the file: a write keeps the larger of the stored value and its
+  // own.
+  void KeepLargest(std::initializer_list<const char*> names);
 
   int ReadInteger(const char* name, int fallback) override;
-  // A refused write leaves the stored file as it was and keeps the value in memory; the first refusal after
-  // a good write (or after the start) is said on stderr with the path and the reason.
+  // Saved at once, merged with the file as it is now. A refused save keeps the value in memory, is tried
+  // again with the next write, and is said on stderr with the path and the reason whenever saving starts to
+  // fail.
   void WriteInteger(const char* name, int value) override;
 
-  QString FileName() const { return settings_.fileName(); }
+  QString FileName() const { return path_; }
   // Whether the last write reached the file.
   bool LastWriteStored() const { return last_write_stored_; }
 
  private:
-  void CreateIfAbsent();
-  // The stored key that matches name without regard to case; empty if none.
-  QString StoredKey(const QString& name) const;
+  struct Line {
+    enum class Kind { kOther, kSection, kKey, kDamaged };
+    QByteArray text;  // as in the file, without its line end
+    Kind kind = Kind::kOther;
+    bool general = false;   // in [General], or before any section
+    int number = 0;         // in the file, from 1
+    QByteArray key, value;  // of a kKey line, trimmed
+  };
+  struct Contents {
+    std::vector<Line> lines;
+    std::string damage;  // why the file is not wholly readable as our settings; empty when it is
+  };
+  struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t size = 0;
+    bool operator==(const Identity&) const = default;
+  };
 
-  QSettings settings_;
+  static Contents Parse(const std::vector<std::uint8_t>& bytes, bool cut);
+  static QByteArray Serialise(const Contents& contents);
+  // The line that holds name in [General], exact spelling first; -1 if none.
+  static int Find(const Contents& contents, const QByteArray& name);
+  void Load();
+  // Values of the names read or written as integers that are not integers make the file damaged.
+  void MarkWrongTypes(Contents* contents) const;
+  void ApplyPending(Contents* contents) const;
+  // Writes the pending values; false with the reason when the file was left as it was.
+  bool Save(std::string* reason);
+  void Report(bool stored, const std::string& reason);
+
+  QString path_;
+  Contents contents_;                                         // the file as last read or written
+  std::map<QByteArray, std::pair<QByteArray, int>> pending_;  // lower-case name: spelling and value
+  std::set<QByteArray> integer_names_;                        // lower case
+  std::set<QByteArray> largest_names_;                        // lower case
+  Identity copied_;  // the damaged file already copied aside, so that a failing save does not copy it again
   bool last_write_stored_ = true;
+  std::string said_;  // the failure last said on stderr, until a save succeeds
 };
 
 }  // namespace chompo

@@ -1,14 +1,20 @@
 // The high-score store on a real settings file.
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+#include "nowait.h"
 #include "qsettingsstore.h"
 
 namespace chompo {
@@ -52,16 +58,19 @@ TEST_F(StoreFixture, StoredTextReadsAsAnIntegerOnlyWhenItIsOne) {
   };
   const Case cases[] = {
       {"[General]\nHiScoreA=12345\n", 12345},
-      {"[General]\nhiscorea=321\n", 321},            // names match without regard to case
+      {"[General]\nhiscorea=321\n", 321},  // names match without regard to case
       {"[General]\nHiScoreA=0\n", 0},
+      {"[General]\r\nHiScoreA = \"345\"\r\n", 345},  // as QSettings reads spaces, quotes and CRLF
+      {"HiScoreA=12\n", 12},                         // before any section is [General] too
+      {"[Other]\nHiScoreA=12\n", 77},                // another section's key is not ours
       {"[General]\nHiScoreA=2147483647\n", 2147483647},
-      {"[General]\nHiScoreA=99999999999\n", 77},     // toInt would wrap this to 1215752191
+      {"[General]\nHiScoreA=99999999999\n", 77},  // toInt would wrap this to 1215752191
       {"[General]\nHiScoreA=-2147483649\n", 77},
       {"[General]\nHiScoreA=abc\n", 77},
       {"[General]\nHiScoreA=12x\n", 77},
-      {"[General]\nHiScoreA=1,2\n", 77},             // a list, not a text
+      {"[General]\nHiScoreA=1,2\n", 77},  // a list, not a text
       {"[General]\nHiScoreA=\n", 77},
-      {"[General]\nHiScoreP=5\n", 77},               // only the other mode
+      {"[General]\nHiScoreP=5\n", 77},  // only the other mode
       {"\x01\x7f\xfe garbage [[[\n=\n", 77},
   };
   for (const Case& c : cases) {
@@ -84,18 +93,6 @@ TEST_F(StoreFixture, AWriteRoundTripsAndLeavesTheOtherValueAlone) {
   EXPECT_EQ(next_run.ReadInteger("HiscoreP", 0), 4200);
   const QByteArray text = ReadText();
   EXPECT_TRUE(text.contains("HiScoreA=12350\n")) << text.constData();  // the written spelling, decimal text
-}
-
-TEST_F(StoreFixture, AGarbledFileGivesWayToTheFirstWrite) {
-  WriteText("\x01\x7f\xfe garbage [[[\n");
-  {
-    QSettingsStore store(path_);
-    EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 0);
-    store.WriteInteger("HiScoreA", 450);
-    EXPECT_TRUE(store.LastWriteStored());
-  }
-  QSettingsStore next_run(path_);
-  EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), 450);
 }
 
 TEST_F(StoreFixture, AWriteKeepsTheSpellingOfTheStoredName) {
@@ -222,12 +219,372 @@ TEST_F(StoreFixture, ARefusedWriteIsSaidOnceAndKeepsTheScoreAndTheFile) {
   }
 }
 
+// What a test said on stderr while it ran.
+class Stderr {
+ public:
+  Stderr() { ::testing::internal::CaptureStderr(); }
+  std::string Take() { return ::testing::internal::GetCapturedStderr(); }
+};
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// What a symbolic link says, as written; empty when path is no link.
+std::string LinkText(const QString& path) {
+  char buffer[4096];
+  const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+  return n < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(n));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+std::string Native(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// A damaged line used to swallow the best scores below it, and the next save buried them in its value; a file
+// that was not ours was replaced without a word.
+TEST_F(StoreFixture, ADamagedFileKeepsWhatReadsAndIsCopiedAsideOnceBeforeItIsRewritten) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    int a, p;            // read at the start (fallback 0)
+    const char* damage;  // in the stderr line; nullptr: the file is ours and is saved without a copy
+    QByteArray saved;    // the file after HiScoreP 999 is saved
+  };
+  const Case cases[] = {
+      {"a stray quote above the scores", "[General]\nZoom=\"125\nHiScoreA=555\nHiScoreP=777\n", 555, 777,
+       "line 2 is not a setting", "[General]\nHiScoreA=555\nHiScoreP=999\n"},
+      {"a copy of /etc/passwd",
+       "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n", 0, 0,
+       "line 1 is not a setting", "[General]\nHiScoreP=999\n"},
+      {"a score that is no number", "[General]\nHiScoreA=abc\nHiScoreP=7\n", 0, 7,
+       "HiScoreA on line 2 is not a number", "[General]\nHiScoreP=999\n"},
+      {"a list where a score should be", "[General]\nHiScoreP=7\nHiScoreA=1,2\n", 0, 7, "HiScoreA on line 3",
+       "[General]\nHiScoreP=999\n"},
+      {"binary garbage", QByteArray("\x01\x7f\xfe garbage [[[\n=\n"), 0, 0, "line 1 is not a setting",
+       "[General]\nHiScoreP=999\n"},
+      {"bytes that are not UTF-8", "[General]\nName=caf\xe9\nHiScoreA=555\n", 555, 0, "line 2",
+       "[General]\nHiScoreA=555\nHiScoreP=999\n"},
+      {"a line QSettings would join to the next", "[General]\nNote=a\\\nHiScoreA=555\n", 555, 0, "line 2",
+       "[General]\nHiScoreA=555\nHiScoreP=999\n"},
+      {"ours, with a comment and someone else's section",
+       "; mine\n[General]\nHiScoreA=555\n\n[Other]\nk=\"a, b\"\n", 555, 0, nullptr,
+       "; mine\n[General]\nHiScoreA=555\nHiScoreP=999\n\n[Other]\nk=\"a, b\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Chompo.conf"));
+    const QString copy = path + QStringLiteral(".damaged");
+    WriteAll(path, c.file);
+    {
+      QSettingsStore store(path);
+      EXPECT_EQ(store.ReadInteger("HiscoreA", 0), c.a);
+      EXPECT_EQ(store.ReadInteger("HiscoreP", 0), c.p);
+      Stderr said;
+      store.WriteInteger("HiScoreP", 999);
+      const std::string line = said.Take();
+      EXPECT_TRUE(store.LastWriteStored());
+      EXPECT_EQ(ReadAll(path), c.saved);
+      if (c.damage) {
+        EXPECT_EQ(ReadAll(copy), c.file) << "the file as it was is kept";
+        EXPECT_EQ(Lines(line), 1) << line;
+        EXPECT_TRUE(Has(line, Native(path)) && Has(line, Native(copy)) && Has(line, c.damage)) << line;
+      } else {
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_EQ(line, "");
+      }
+    }
+    // The rewritten file is ours: the next run reads it whole and copies nothing more.
+    QSettingsStore next_run(path);
+    EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), c.a);
+    EXPECT_EQ(next_run.ReadInteger("HiscoreP", 0), 999);
+    Stderr said;
+    next_run.WriteInteger("HiScoreA", 1000);
+    EXPECT_EQ(said.Take(), "");
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".2")));
+  }
+}
+
+TEST_F(StoreFixture, ADamagedCopyNeverReplacesAnEarlierOne) {
+  WriteText("[General]\nZoom=\"1\nHiScoreA=5\n");
+  const QString copy = path_ + QStringLiteral(".damaged");
+  WriteAll(copy, "an earlier copy");
+  QSettingsStore store(path_);
+  EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 5);
+  Stderr said;
+  store.WriteInteger("HiScoreA", 6);
+  EXPECT_TRUE(Has(said.Take(), Native(copy + QStringLiteral(".2"))));
+  EXPECT_EQ(ReadAll(copy), QByteArray("an earlier copy"));
+  EXPECT_EQ(ReadAll(copy + QStringLiteral(".2")), QByteArray("[General]\nZoom=\"1\nHiScoreA=5\n"));
+  EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=6\n"));
+}
+
+// 100 MB of garbage took up to 25 s and 263 MB before any window, and each save as long again.
+TEST_F(StoreFixture, AHugeFileIsReadOnlyAsFarAsTheSizeLimit) {
+  WriteText("[General]\nHiScoreA=555\n");
+  {
+    QFile f(path_);
+    ASSERT_TRUE(f.resize(100 << 20));  // sparse: costs no disk
+  }
+  const clock_t started = std::clock();
+  QSettingsStore store(path_);
+  EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 555);
+  store.WriteInteger("HiScoreP", 9);
+  EXPECT_LT(static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC, 1.0) << "seconds of CPU";
+  EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=555\nHiScoreP=9\n"));
+  EXPECT_EQ(QFileInfo(path_ + QStringLiteral(".damaged")).size(), qint64{100} << 20);
+}
+
+// People keep dot-files in repositories: the link stays a link, and what it points to is protected the same
+// way.
+TEST_F(StoreFixture, ASymlinkedFileIsSavedThroughItsLink) {
+  struct Case {
+    const char* what;
+    const char* link;   // Tarvex/Chompo.conf points here
+    QByteArray target;  // dotfiles/chompo.conf before; empty: absent
+    QByteArray saved;   // after HiScoreP 9
+    bool copied;        // dotfiles/chompo.conf.damaged holds the file as it was
+  };
+  const Case cases[] = {
+      {"a file of ours", "../dotfiles/chompo.conf", "[General]\nHiScoreA=5\n",
+       "[General]\nHiScoreA=5\nHiScoreP=9\n", false},
+      {"a file not ours", "../dotfiles/chompo.conf", "root:x:0:0:root:/root:/bin/bash\n",
+       "[General]\nHiScoreP=9\n", true},
+      {"a link to a link", "../dotfiles/again", "[General]\nHiScoreA=5\n",
+       "[General]\nHiScoreA=5\nHiScoreP=9\n", false},
+      {"a file not made yet", "../dotfiles/chompo.conf", QByteArray(), "[General]\nHiScoreP=9\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("dotfiles/chompo.conf"));
+    const QString path = dir.filePath(QStringLiteral("Tarvex/Chompo.conf"));
+    QDir().mkpath(dir.filePath(QStringLiteral("dotfiles")));
+    QDir().mkpath(dir.filePath(QStringLiteral("Tarvex")));
+    if (!c.target.isEmpty()) WriteAll(target, c.target);
+    ASSERT_EQ(::symlink("chompo.conf", Native(dir.filePath(QStringLiteral("dotfiles/again"))).c_str()), 0);
+    ASSERT_EQ(::symlink(c.link, Native(path).c_str()), 0);
+    {
+      QSettingsStore store(path);
+      store.ReadInteger("HiscoreA", 0);
+      Stderr said;
+      store.WriteInteger("HiScoreP", 9);
+      const std::string text = said.Take();
+      EXPECT_TRUE(store.LastWriteStored()) << text;
+      EXPECT_EQ(Lines(text), c.copied ? 1 : 0) << text;
+    }
+    EXPECT_EQ(LinkText(path), c.link) << "the link is still the link";
+    EXPECT_EQ(ReadAll(target), c.saved);
+    EXPECT_EQ(QFileInfo::exists(target + QStringLiteral(".damaged")), c.copied);
+    if (c.copied) {
+      EXPECT_EQ(ReadAll(target + QStringLiteral(".damaged")), c.target);
+    }
+    EXPECT_EQ(QSettingsStore(path).ReadInteger("HiscoreP", 0), 9);
+  }
+}
+
+// A FIFO in the file's place hung the program in open() for good, with no window and no word.
+TEST_F(StoreFixture, WhatIsNoFileIsNeitherWaitedOnNorReplaced) {
+  struct Case {
+    const char* what;
+    const char* make;  // a shell line run in the settings folder, beside a FIFO named fifo
+    const char* said;  // on stderr, with the path
+    bool reads_a;      // HiScoreA 5 still reads
+  };
+  const Case cases[] = {
+      {"a FIFO", "mv fifo Chompo.conf", "a FIFO (named pipe)", false},
+      {"a link to a FIFO", "ln -s fifo Chompo.conf", "a FIFO (named pipe)", false},
+      {"a link to /dev/null", "ln -s /dev/null Chompo.conf", "a character device", false},
+      {"a FIFO as its lock file",
+       "printf '[General]\\nHiScoreA=5\\n' > Chompo.conf; ln fifo Chompo.conf.lock", "lock file", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString path = dir.filePath(QStringLiteral("Chompo.conf"));
+    ASSERT_EQ(::mkfifo(Native(fifo).c_str(), 0600), 0);
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("sh"),
+                  {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && %1").arg(QString::fromLatin1(c.make)),
+                   QStringLiteral("sh"), dir.path()}),
+              0);
+    struct stat before {};
+    ASSERT_EQ(::stat(Native(path).c_str(), &before), 0);
+    std::string said;
+    int a = -1;
+    bool stored = true;
+    ASSERT_TRUE(FinishesWithoutWaitingOn({Native(fifo)}, [&] {
+      Stderr capture;
+      QSettingsStore store(path);
+      a = store.ReadInteger("HiscoreA", 0);
+      store.WriteInteger("HiScoreA", 12350);
+      stored = store.LastWriteStored();
+      said = capture.Take();
+    }));
+    EXPECT_EQ(a, c.reads_a ? 5 : 0);
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(Has(said, Native(path)) && Has(said, c.said)) << said;
+    struct stat after {};
+    ASSERT_EQ(::stat(Native(path).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+}
+
+// The status used to stick: after one refusal, saves that worked, then another refusal went unsaid.
+TEST_F(StoreFixture, ARefusalIsSaidAgainAfterASaveThatWorked) {
+  ASSERT_TRUE(QDir().mkpath(path_));  // a folder in the way
+  QSettingsStore store(path_);
+  Stderr said;
+  store.WriteInteger("HiScoreA", 1);
+  EXPECT_FALSE(store.LastWriteStored());
+  ASSERT_TRUE(QDir().rmdir(path_));
+  store.WriteInteger("HiScoreA", 2);
+  EXPECT_TRUE(store.LastWriteStored());
+  ASSERT_TRUE(QFile::rename(path_, path_ + QStringLiteral(".away")));
+  ASSERT_TRUE(QDir().mkpath(path_));
+  store.WriteInteger("HiScoreA", 3);
+  store.WriteInteger("HiScoreA", 4);
+  const std::string text = said.Take();
+  EXPECT_EQ(Lines(text), 3) << text;
+  EXPECT_EQ(Count(text, "could not be saved to " + Native(path_) + ": a folder is in the way\n"), 2) << text;
+  EXPECT_EQ(Count(text, "saved to " + Native(path_) + " again\n"), 1) << text;
+  EXPECT_EQ(ReadAll(path_ + QStringLiteral(".away")), QByteArray("[General]\nHiScoreA=2\n"));
+}
+
+// Each running copy compared with what it read at its start, so the later game over wrote a lower best.
+TEST_F(StoreFixture, TwoStoresOnOneFileMergeInsteadOfUndoingEachOther) {
+  WriteText("[General]\nHiScoreA=100\nZoom=150\n");
+  QSettingsStore first(path_), second(path_);
+  for (QSettingsStore* store : {&first, &second}) {
+    store->KeepLargest({"HiScoreA", "HiScoreP"});
+    EXPECT_EQ(store->ReadInteger("HiscoreA", 0), 100);
+  }
+  first.WriteInteger("HiScoreA", 500);
+  second.WriteInteger("HiScoreA", 300);
+  EXPECT_EQ(second.ReadInteger("HiscoreA", 0), 500);
+  first.WriteInteger("Zoom", 200);
+  second.WriteInteger("Mute", 1);
+  EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=500\nZoom=200\nMute=1\n"));
+  second.WriteInteger("Zoom", 125);  // not a best score: the last word wins
+  EXPECT_EQ(QSettingsStore(path_).ReadInteger("Zoom", 0), 125);
+}
+
+// Two real programs. Deadlines are generous: they are only reached by a hang.
+class TwoPrograms : public StoreFixture {
+ protected:
+  static constexpr int kDeadlineMs = 60000;
+  void Start(QProcess* p, const QStringList& commands) {
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(CHOMPO_SETTINGS_PROBE), QStringList{path_} + commands);
+    ASSERT_TRUE(p->waitForStarted(kDeadlineMs));
+  }
+  QByteArray Line(QProcess* p) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!p->canReadLine() && waited.elapsed() < kDeadlineMs) p->waitForReadyRead(1000);
+    return p->readLine().trimmed();
+  }
+};
+
+TEST_F(TwoPrograms, ABestScoreSavedByTheOtherIsNeverUndercut) {
+  WriteText("[General]\nHiScoreA=100\n");
+  QProcess first, second;
+  Start(&first, {"read", "HiScoreA", "wait", "write", "HiScoreA", "500"});
+  Start(&second, {"read", "HiScoreA", "wait", "write", "HiScoreA", "300"});
+  EXPECT_EQ(Line(&first), "HiScoreA=100");
+  EXPECT_EQ(Line(&second), "HiScoreA=100");
+  first.write("\n");
+  EXPECT_EQ(Line(&first), "stored");
+  second.write("\n");
+  EXPECT_EQ(Line(&second), "stored");
+  for (QProcess* p : {&first, &second}) ASSERT_TRUE(p->waitForFinished(kDeadlineMs));
+  EXPECT_EQ(QSettingsStore(path_).ReadInteger("HiscoreA", 0), 500);
+}
+
+// Without the lock, one program's save from a stale read drops the other's value in between.
+TEST_F(TwoPrograms, SavingAtTheSameTimeLosesNothing) {
+  WriteText("[General]\n");
+  QProcess first, second;
+  Start(&first, {"climb", "HiScoreA", "1", "60"});
+  Start(&second, {"climb", "HiScoreP", "1", "60"});
+  EXPECT_EQ(Line(&first), "climbed");
+  EXPECT_EQ(Line(&second), "climbed");
+  for (QProcess* p : {&first, &second}) {
+    ASSERT_TRUE(p->waitForFinished(kDeadlineMs));
+    EXPECT_EQ(p->exitCode(), 0);
+  }
+  QSettingsStore store(path_);
+  EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 60);
+  EXPECT_EQ(store.ReadInteger("HiscoreP", 0), 60);
+}
+
+// On a real full disk, in a private mount of 64 KiB: the reason is the disk, said when saving starts to fail
+// and again after it worked; a damaged file is copied aside once however often the save after it fails.
+TEST_F(TwoPrograms, AFullDiskIsSaidAsSuch) {
+  if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) GTEST_SKIP() << "no unshare";
+  const QString script = QStringLiteral(
+      "mount -t tmpfs -o size=64k chompo \"$1\" || exit 77\n"
+      "printf 'Zoom=\"1\\n[General]\\nHiScoreA=5\\n' > \"$1/Chompo.conf\"\n"
+      "p=\"$2\"; c=\"$1/Chompo.conf\"\n"
+      "\"$p\" \"$c\" read HiScoreA fill \"$1\" write HiScoreA 6 write HiScoreA 7 free \"$1\" write HiScoreA "
+      "8 "
+      "fill \"$1\" write HiScoreA 9 free \"$1\" || exit 1\n"
+      "ls -A \"$1\"; cat \"$c\"\n");
+  QTemporaryDir mount;
+  ASSERT_TRUE(mount.isValid());
+  QProcess p;
+  p.start(QStringLiteral("unshare"),
+          {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+           mount.path(), QStringLiteral(CHOMPO_SETTINGS_PROBE)});
+  ASSERT_TRUE(p.waitForFinished(kDeadlineMs));
+  const std::string out = p.readAllStandardOutput().toStdString();
+  const std::string err = p.readAllStandardError().toStdString();
+  if (p.exitCode() == 77 || (p.exitCode() != 0 && out.empty()))
+    GTEST_SKIP() << "no private mount here: " << err;
+  // The last refusal is made good when the program ends, once the space is back.
+  EXPECT_EQ(out,
+            "HiScoreA=5\nrefused\nrefused\nstored\nrefused\n"
+            "Chompo.conf\nChompo.conf.damaged\n"
+            "[General]\nHiScoreA=9\n")
+      << err;
+  EXPECT_EQ(Lines(err), 5) << err;
+  EXPECT_EQ(Count(err, ": no space left on the disk\n"), 2) << err;
+  EXPECT_EQ(Count(err, " again\n"), 2) << err;
+  EXPECT_TRUE(Has(err, "was not wholly readable (line 1 is not a setting)")) << err;
+  EXPECT_TRUE(Has(err, " again\n")) << err;
+}
+
 TEST(DefaultStore, LivesInTheUsersConfigFolder) {
-  // QSettings reads XDG_CONFIG_HOME once per process; setPath is its own way to move the user's folder.
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  const QString user_config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
   {
     QSettingsStore store;
     EXPECT_EQ(store.FileName(), home.filePath(QStringLiteral("Tarvex/Chompo.conf")));
@@ -235,7 +592,11 @@ TEST(DefaultStore, LivesInTheUsersConfigFolder) {
     store.WriteInteger("HiScoreP", 31);
     EXPECT_EQ(QSettingsStore().ReadInteger("HiscoreP", 0), 31);
   }
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, user_config);
+  if (saved.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", saved);
+  }
 }
 
 }  // namespace
