@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTime>
 #include <QTimer>
 
@@ -88,6 +90,50 @@ TEST(QtHost, RandomStaysInRange) {
   }
   for (int n : seen) EXPECT_GT(n, 50);
   EXPECT_EQ(host.Random(1), 0);
+}
+
+// The box sat in a corner of the screen: Qt centred it over its parent, the device parked off the screen
+// until Play.
+TEST(QtHost, TheErrorBoxIsCentredOverTheProgramsWindowsOrTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    QRect shown;  // a window of the program on the screen; empty: none yet
+  };
+  const Case cases[] = {
+      {"nothing on the screen yet", QRect()},
+      {"a window on the screen, away from its centre",
+       QRect(screen.center().x() - 100, screen.center().y() - 50, 300, 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget parked;  // the device as start-up leaves it: off the screen, not shown
+    parked.setGeometry(-400, -3, 368, 576);
+    QWidget window;
+    if (!c.shown.isEmpty()) {
+      window.setGeometry(c.shown);
+      window.show();
+    }
+    QtHost host;
+    host.SetDialogParent(&parked);
+    QObject context;
+    QPoint centre;
+    QTimer::singleShot(50, &context, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      centre = box->frameGeometry().center();
+      box->button(QMessageBox::Ok)->click();
+    });
+    QTimer guard;  // never hang the run
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(30000);
+    host.ShowError("Sound folder is not properly installed. Read instructions then reinstall.");
+    const QPoint expected = c.shown.isEmpty() ? screen.center() : window.frameGeometry().center();
+    EXPECT_LE((centre - expected).manhattanLength(), 2) << centre.x() << "," << centre.y();
+  }
 }
 
 }  // namespace
