@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commandline.h"
+#include "platformstart.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +20,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  // No display is a line and status 1, not the toolkit's abort.
+  chompo::BeginPlatformStart(argc, argv);
   chompo::PreferXWayland();
   QApplication application(argc, argv);
+  chompo::EndPlatformStart();
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   // The desktop entry's name: task bars group the windows under its icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral(CHOMPO_APP_ID));
