@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -14,8 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <utility>
 #if CHOMPO_HAVE_XCB
@@ -26,8 +25,8 @@
 #endif
 
 #include "aboutwindow.h"
-#include "datafolders.h"
 #include "devicewindow.h"
+#include "textviewer.h"
 #include "widgetstyle.h"
 
 namespace chompo {
@@ -59,12 +58,6 @@ class LinkLabel final : public QLabel {
  private:
   std::function<void()> on_click_;
 };
-
-void OpenLocalFile(const char* name) {
-  // The working folder first, as the user started it, then wherever the program is installed.
-  const QString path = FindDataFile(DataFolders(), QString::fromLatin1(name));
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(path)));
-}
 
 // Qt asks X11 window managers for a title bar without buttons through the decorations alone, while they draw
 // a button for each function a window allows: allow only moving, so the title bar keeps the caption alone.
@@ -216,11 +209,11 @@ void SplashWindow::PM_1AboutClick() {
 }
 
 void SplashWindow::PM_3ReadmeClick() {
-  OpenLocalFile("readme.txt");
+  ShowTextFile(QStringLiteral("readme.txt"), device_);
 }
 
 void SplashWindow::PM_4WhatsnewClick() {
-  OpenLocalFile("whatsnew.txt");
+  ShowTextFile(QStringLiteral("whatsnew.txt"), device_);
 }
 
 void SplashWindow::PM_8ExitClick() {

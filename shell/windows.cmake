@@ -12,6 +12,7 @@ add_library(chompo_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datafolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platformstart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textviewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zoom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zoomedface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/deviceaccessible.cpp

@@ -1,16 +1,19 @@
 // The splash window, its menu on the device window, the About window, and how the program ends.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 #include <vector>
 
 #include "aboutwindow.h"
@@ -19,6 +22,7 @@
 #include "program.h"
 #include "splashwindow.h"
 #include "testdevice.h"
+#include "textviewer.h"
 
 namespace chompo {
 
@@ -211,6 +215,17 @@ TEST_F(WindowsTest, F1ShowsTheAboutWindowOnceAndAgainAfterClosing) {
 // Links, text files and the disabled manual: only fixed addresses, none for F4.
 TEST_F(WindowsTest, FileAndLinkRequestsGoToTheDesktopWithFixedAddresses) {
   UrlRecorder urls;
+  // The text files go to the desktop's viewer through a launcher that notes what it got.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString old_folder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  for (const char* name : {"readme.txt", "whatsnew.txt"}) {
+    QFile text(QString::fromLatin1(name));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  }
+  SetTextLauncher({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo \"$1\" >> launched"),
+                   QStringLiteral("sh")});
   QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("La_Email")), Qt::LeftButton);
   QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("La_URL")), Qt::LeftButton);
   QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
@@ -220,10 +235,18 @@ TEST_F(WindowsTest, FileAndLinkRequestsGoToTheDesktopWithFixedAddresses) {
   const std::vector<QUrl> expected = {
       QUrl(QStringLiteral("mailto:chompo@tarvex.invalid")),
       QUrl(QStringLiteral("https://tarvex.invalid/chompo")),
-      QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("readme.txt"))),
-      QUrl::fromLocalFile(QDir::current().filePath(QStringLiteral("whatsnew.txt"))),
   };
   EXPECT_EQ(urls.opened, expected);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return device.findChildren<QObject*>(QStringLiteral("launch")).isEmpty(); }, 30000));
+  QFile launched(QStringLiteral("launched"));
+  EXPECT_TRUE(launched.open(QIODevice::ReadOnly));
+  QStringList paths = QString::fromLocal8Bit(launched.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  paths.sort();  // the two launches run side by side
+  EXPECT_EQ(paths, QStringList({folder.filePath(QStringLiteral("readme.txt")),
+                                folder.filePath(QStringLiteral("whatsnew.txt"))}));
+  SetTextLauncher({QStringLiteral("xdg-open")});
+  QDir::setCurrent(old_folder);
 }
 
 TEST_F(WindowsTest, EscOnTheDeviceEndsTheProgramMidGame) {
