@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,15 @@ void ShowOwnViewer(const QString& name, const QString& path, QWidget* parent) {
   if (more) text += QStringLiteral("\n[Only the first %1 MiB are shown.]\n").arg(kMaxTextBytes >> 20);
   auto* viewer = new TextViewer(path, text, parent);
   viewer->setWindowTitle(QStringLiteral("%1 - Chompo Simulator").arg(name));
+  // Over the device, as a dialog would be, and wholly on its screen; a window manager may still place it.
+  if (const QScreen* screen = parent->screen()) {
+    const QRect area = screen->availableGeometry();
+    QRect place(QPoint(), viewer->size());
+    place.moveCenter(parent->isVisible() ? parent->frameGeometry().center() : area.center());
+    place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
+    place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+    viewer->move(place.topLeft());
+  }
   viewer->show();
   viewer->raise();
   viewer->activateWindow();
