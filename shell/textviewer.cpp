@@ -121,6 +121,10 @@ class Launch final : public QObject {
       }
     });
     const QStringList& command = Launcher();
+    if (command.isEmpty()) {
+      QMetaObject::invokeMethod(this, [this] { Failed(); }, Qt::QueuedConnection);
+      return;
+    }
     process_.start(command.first(), command.mid(1) << path_);
   }
   ~Launch() override {

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -497,6 +498,10 @@ void QSettingsStore::WriteInteger(const char* name, int value) {
   // lost to a larger one reads as that one.
   const int at = Find(contents_, name);
   QByteArray spelling = at >= 0 ? contents_.lines[static_cast<std::size_t>(at)].key : QByteArray(name);
+  // Nor does a kept-largest value waiting for a save go down before it is saved.
+  if (const auto it = pending_.find(lower); it != pending_.end() && largest_names_.count(lower)) {
+    value = std::max(value, it->second.second);
+  }
   pending_[lower] = {spelling, value};
   std::string reason;
   Report(Save(&reason), reason);

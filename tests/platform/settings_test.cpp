@@ -477,6 +477,28 @@ TEST_F(StoreFixture, ARefusalIsSaidAgainAfterASaveThatWorked) {
   EXPECT_EQ(ReadAll(path_ + QStringLiteral(".away")), QByteArray("[General]\nHiScoreA=2\n"));
 }
 
+// A best score the disk refused was lost when the program ended: it is kept, never lowered, and saved by the
+// next save that works, or as the program ends.
+TEST_F(StoreFixture, ARefusedBestScoreIsSavedByTheNextSaveThatWorks) {
+  ASSERT_TRUE(QDir().mkpath(path_));  // a folder in the way
+  {
+    QSettingsStore store(path_);
+    store.KeepLargest({"HiScoreA"});
+    store.WriteInteger("HiScoreA", 500);
+    store.WriteInteger("HiScoreA", 300);
+    EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 500);
+    ASSERT_TRUE(QDir().rmdir(path_));
+    store.WriteInteger("Mute", 1);
+    EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=500\nMute=1\n"));
+    ASSERT_TRUE(QFile::remove(path_));
+    ASSERT_TRUE(QDir().mkpath(path_));
+    store.WriteInteger("HiScoreA", 700);
+    EXPECT_FALSE(store.LastWriteStored());
+    ASSERT_TRUE(QDir().rmdir(path_));
+  }  // the program ends
+  EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=700\n"));
+}
+
 // Each running copy compared with what it read at its start, so the later game over wrote a lower best.
 TEST_F(StoreFixture, TwoStoresOnOneFileMergeInsteadOfUndoingEachOther) {
   WriteText("[General]\nHiScoreA=100\nZoom=150\n");
