@@ -305,39 +305,43 @@ TEST_P(TimerSemantics, StartWithRemainingOnARunningTimerStartsItsCountOver) {
 }
 
 TEST_P(TimerSemantics, AfterStartWithRemainingTheOtherRulesHold) {
-  // Enabling again and the same interval change nothing, also during the short first count.
-  Check([&] {
-    Timer* t = Make(0, 60);
-    const double t0 = rig_->Now();
-    t->StartWithRemaining(rig_->Milliseconds(20));
-    rig_->Run(10);
-    t->SetEnabled(true);
-    t->SetInterval(rig_->Milliseconds(60));
-    rig_->Run(80);
-    return std::vector<Tick>{{0, t0 + 20}, {0, t0 + 80}};
-  });
-  // Off and on again restarts a full interval.
-  Check([&] {
-    Timer* t = Make(0, 60);
-    t->StartWithRemaining(rig_->Milliseconds(20));
-    rig_->Run(10);
-    const double t1 = rig_->Now();
-    t->SetEnabled(false);
-    EXPECT_EQ(t->Remaining(), -1);
-    t->SetEnabled(true);
-    rig_->Run(75);
-    return std::vector<Tick>{{0, t1 + 60}};
-  });
-  // A different interval restarts the count from now with the new value.
-  Check([&] {
-    Timer* t = Make(0, 60);
-    t->StartWithRemaining(rig_->Milliseconds(20));
-    rig_->Run(10);
-    const double t1 = rig_->Now();
-    t->SetInterval(rig_->Milliseconds(40));
-    rig_->Run(90);
-    return std::vector<Tick>{{0, t1 + 40}, {0, t1 + 80}};
-  });
+  // Each rule applied 10 steps into a short first count of 20, on a timer of 60; ticks relative to then.
+  const struct {
+    const char* rule;
+    void (*apply)(Timer*, TimerRig&);
+    std::vector<double> ticks;
+  } cases[] = {
+      {"enabling again and the same interval change nothing",
+       [](Timer* t, TimerRig& rig) {
+         t->SetEnabled(true);
+         t->SetInterval(rig.Milliseconds(60));
+       },
+       {10, 70}},
+      {"off and on again restarts a full interval",
+       [](Timer* t, TimerRig&) {
+         t->SetEnabled(false);
+         EXPECT_EQ(t->Remaining(), -1);
+         t->SetEnabled(true);
+       },
+       {60}},
+      {"a different interval restarts the count with it",
+       [](Timer* t, TimerRig& rig) { t->SetInterval(rig.Milliseconds(40)); },
+       {40, 80}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Check([&] {
+      Timer* t = Make(0, 60);
+      t->StartWithRemaining(rig_->Milliseconds(20));
+      rig_->Run(10);
+      const double t1 = rig_->Now();
+      c.apply(t, *rig_);
+      rig_->Run(90);
+      std::vector<Tick> expected;
+      for (double at : c.ticks) expected.push_back({0, t1 + at});
+      return expected;
+    });
+  }
 }
 
 TEST_P(TimerSemantics, TicksStartedWithEqualRemainingFireInTheOrderStarted) {
