@@ -361,7 +361,8 @@ void QSettingsStore::Load() {
 QSettingsStore::Contents QSettingsStore::Parse(const std::vector<std::uint8_t>& bytes, bool cut) {
   Contents contents;
   QByteArray all(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  if (all.startsWith("\xEF\xBB\xBF")) all.remove(0, 3);
+  contents.byte_order_mark = all.startsWith("\xEF\xBB\xBF");
+  if (contents.byte_order_mark) all.remove(0, 3);
   if (cut) {
     // The last line was cut by the size limit: it goes with the rest of what was not read.
     all.truncate(all.lastIndexOf('\n') + 1);
@@ -403,7 +404,7 @@ QSettingsStore::Contents QSettingsStore::Parse(const std::vector<std::uint8_t>& 
 }
 
 QByteArray QSettingsStore::Serialise(const Contents& contents) {
-  QByteArray out;
+  QByteArray out = contents.byte_order_mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
   for (const Line& line : contents.lines) {
     if (line.kind == Line::Kind::kDamaged) continue;
     out += line.text;

@@ -61,6 +61,7 @@ class QSettingsStore final : public SettingsStore {
   struct Contents {
     std::vector<Line> lines;
     std::string damage;  // why the file is not wholly readable as our settings; empty when it is
+    bool byte_order_mark = false;  // the file began with one, and keeps it
   };
   struct Identity {
     dev_t device = 0;
