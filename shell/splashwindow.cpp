@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
+#include <QUrl>
 #include <functional>
 #include <utility>
 #if CHOMPO_HAVE_XCB

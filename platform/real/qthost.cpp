@@ -37,8 +37,9 @@ class CentreOverProgram final : public QObject {
     QRect area;
     for (QWidget* window : QApplication::topLevelWidgets()) {
       const bool kind = window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
-      if (window != box_ && kind && window->isVisible() && !window->isMinimized())
+      if (window != box_ && kind && window->isVisible() && !window->isMinimized()) {
         area |= window->frameGeometry();
+      }
     }
     const QScreen* screen = area.isEmpty() ? nullptr : QGuiApplication::screenAt(area.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
