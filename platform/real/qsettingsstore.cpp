@@ -567,21 +567,20 @@ bool QSettingsStore::Save(std::string* reason) {
     *reason = "the file is read-only";
     return false;
   }
-  if (!now.damage.empty() && !(exists && identity == copied_)) {
+  // Only a file that exists can be damaged; one already copied aside by this program is not copied again.
+  if (!now.damage.empty() && !(identity == copied_)) {
     QByteArray copy;
     std::string why;
-    if (exists && !CopyAside(target, &copy, &why)) {
+    if (!CopyAside(target, &copy, &why)) {
       *reason = "it was not wholly readable (" + now.damage + ") and no copy of it could be kept (" + why +
                 "), so it is left as it is";
       return false;
     }
-    if (exists) {
-      std::fprintf(stderr,
-                   "chompo: %s was not wholly readable (%s): a copy is kept as %s, and it is saved again "
-                   "with the values that could be read\n",
-                   QFile::encodeName(path_).constData(), now.damage.c_str(), copy.constData());
-      copied_ = identity;
-    }
+    std::fprintf(stderr,
+                 "chompo: %s was not wholly readable (%s): a copy is kept as %s, and it is saved again "
+                 "with the values that could be read\n",
+                 QFile::encodeName(path_).constData(), now.damage.c_str(), copy.constData());
+    copied_ = identity;
   }
   if (!ReplaceFile(target, bytes, reason)) return false;
   contents_ = Parse(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), false);
