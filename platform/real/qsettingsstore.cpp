@@ -378,7 +378,9 @@ QSettingsStore::Contents QSettingsStore::Parse(const std::vector<std::uint8_t>& 
     if (line.text.endsWith('\r')) line.text.chop(1);
     const QByteArray text = line.text.trimmed();
     const qsizetype equals = text.indexOf('=');
-    if (!PlainText(line.text)) {
+    // A byte order mark within the file is no text of ours, and one that came first after a rewrite would be
+    // taken for the file's own.
+    if (!PlainText(line.text) || line.text.contains("\xEF\xBB\xBF")) {
       line.kind = Line::Kind::kDamaged;
     } else if (text.isEmpty() || text.startsWith(';') || text.startsWith('#')) {
       line.kind = Line::Kind::kOther;

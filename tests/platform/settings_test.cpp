@@ -287,6 +287,8 @@ TEST_F(StoreFixture, ADamagedFileKeepsWhatReadsAndIsCopiedAsideOnceBeforeItIsRew
        "[General]\nHiScoreA=555\nHiScoreP=999\n"},
       {"a line QSettings would join to the next", "[General]\nNote=a\\\nHiScoreA=555\n", 555, 0, "line 2",
        "[General]\nHiScoreA=555\nHiScoreP=999\n"},
+      {"a byte order mark inside", "[General]\nHiScoreA=555\n\xEF\xBB\xBFHiScoreP=7\n", 555, 0, "line 3",
+       "[General]\nHiScoreA=555\nHiScoreP=999\n"},
       {"ours, behind a byte order mark", "\xEF\xBB\xBF[General]\nHiScoreA=555\n", 555, 0, nullptr,
        "\xEF\xBB\xBF[General]\nHiScoreA=555\nHiScoreP=999\n"},
       {"ours, with a comment and someone else's section",
