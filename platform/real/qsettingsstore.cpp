@@ -483,6 +483,24 @@ void QSettingsStore::ApplyPending(Contents* contents) const {
   }
 }
 
+bool QSettingsStore::FitWithinLimit(Contents* contents) const {
+  qsizetype size = Serialise(*contents).size();
+  bool fits = true;
+  for (auto line = contents->lines.end();
+       size > static_cast<qsizetype>(kMaxFileBytes) && line != contents->lines.begin();) {
+    --line;
+    const bool ours =
+        line->kind == Line::Kind::kKey && line->general && integer_names_.count(line->key.toLower());
+    if (ours || line->kind == Line::Kind::kDamaged || (line->kind == Line::Kind::kSection && line->general)) {
+      continue;
+    }
+    size -= line->text.size() + 1;
+    line = contents->lines.erase(line);
+    fits = false;
+  }
+  return fits;
+}
+
 int QSettingsStore::ReadInteger(const char* name, int fallback) {
   const QByteArray lower = QByteArray(name).toLower();
   integer_names_.insert(lower);
@@ -559,6 +577,9 @@ bool QSettingsStore::Save(std::string* reason) {
   MarkWrongTypes(&now);
   Contents next = now;
   ApplyPending(&next);
+  if (!FitWithinLimit(&next) && now.damage.empty()) {
+    now.damage = "it would grow beyond " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+  }
   const QByteArray bytes = Serialise(next);
   if (now.damage.empty() && bytes == Serialise(now)) {  // nothing new to store
     contents_ = std::move(now);

@@ -60,7 +60,7 @@ class QSettingsStore final : public SettingsStore {
   };
   struct Contents {
     std::vector<Line> lines;
-    std::string damage;  // why the file is not wholly readable as our settings; empty when it is
+    std::string damage;            // why the file is not wholly readable as our settings; empty when it is
     bool byte_order_mark = false;  // the file began with one, and keeps it
   };
   struct Identity {
@@ -78,6 +78,9 @@ class QSettingsStore final : public SettingsStore {
   // Values of the names read or written as integers that are not integers make the file damaged.
   void MarkWrongTypes(Contents* contents) const;
   void ApplyPending(Contents* contents) const;
+  // Drops lines not of ours from the end until the file fits the size limit, so that it reads whole next
+  // time.
+  bool FitWithinLimit(Contents* contents) const;
   // Writes the pending values; false with the reason when the file was left as it was.
   bool Save(std::string* reason);
   void Report(bool stored, const std::string& reason);

@@ -361,6 +361,33 @@ TEST_F(StoreFixture, AHugeFileIsReadOnlyAsFarAsTheSizeLimit) {
   EXPECT_EQ(QFileInfo(path_ + QStringLiteral(".damaged")).size(), qint64{100} << 20);
 }
 
+// A file just within the size limit would have grown beyond it with a save, and read as damaged next time.
+TEST_F(StoreFixture, ASaveNeverMakesTheFileTooLargeToReadWhole) {
+  QByteArray file = "[General]\nHiScoreA=5\n[Other]\n";
+  for (int i = 0; file.size() < qsizetype{QSettingsStore::kMaxFileBytes}; ++i) {
+    file += "k" + QByteArray::number(i) + "=x\n";
+  }
+  file.truncate(QSettingsStore::kMaxFileBytes - 1);
+  file += '\n';  // exactly at the limit, with whole lines
+  WriteText(file);
+  {
+    QSettingsStore store(path_);
+    EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 5);
+    Stderr said;
+    store.WriteInteger("HiScoreP", 9);
+    EXPECT_TRUE(Has(said.Take(), "would grow beyond 64 KiB"));
+  }
+  EXPECT_EQ(ReadAll(path_ + QStringLiteral(".damaged")), file);
+  EXPECT_LE(ReadText().size(), qsizetype{QSettingsStore::kMaxFileBytes});
+  EXPECT_TRUE(ReadText().startsWith("[General]\nHiScoreA=5\nHiScoreP=9\n[Other]\nk0=x\n"));
+  QSettingsStore next_run(path_);
+  EXPECT_EQ(next_run.ReadInteger("HiscoreP", 0), 9);
+  Stderr said;
+  next_run.WriteInteger("HiScoreA", 6);
+  EXPECT_EQ(said.Take(), "");
+  EXPECT_FALSE(QFileInfo::exists(path_ + QStringLiteral(".damaged.2")));
+}
+
 // People keep dot-files in repositories: the link stays a link, and what it points to is protected the same
 // way.
 TEST_F(StoreFixture, ASymlinkedFileIsSavedThroughItsLink) {
