@@ -106,7 +106,6 @@ grep -q 'apt-get install dpkg-dev' "$work/cpack-bare.log" && pass "cpack without
 ls "$work/no-dpkg-dev"/*.deb >/dev/null 2>&1 && fail "a package was left behind without dpkg-shlibdeps"
 
 # --- The program as the entry starts it, from a folder that holds nothing of it.
-
 mkdir -p "$work/home" "$work/nothing" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 # A display number well away from the ones people type by hand; another server may take it first, so the next
