@@ -45,7 +45,6 @@ class PulseOutput {
   bool Open(const Buffer& buffer, int timeout_ms, std::string* error);
   // Ends the stream and the connection; Open may follow again.
   void Close();
-  bool IsOpen() const { return mainloop_ != nullptr; }
   // The server went away or dropped the stream: nothing more will play until Close and Open.
   bool Lost() const { return lost_.load(); }
 

@@ -74,9 +74,12 @@ class SdlSoundBackend final : public SoundBackend {
   // Frames per buffer of SDL's output: 512 at 44.1 kHz is 11.6 ms.
   static constexpr int kChunkFrames = 512;
   static constexpr int kRate = 44100;
-  // Our own stream to the sound server, used unless the user names an SDL driver (SDL_AUDIODRIVER): the buffer
-  // chosen by measurement beside a plain 512-frame SDL client (bench/sound). See PulseOutput::Buffer.
-  static constexpr PulseOutput::Buffer kServerBuffer{25, 5, 25, 0, 0};
+  // Our own stream to the sound server, used unless the user names an SDL driver (SDL_AUDIODRIVER). Its buffer
+  // was chosen by measurement beside a plain 512-frame SDL client on a loaded two-core machine (bench/sound): a
+  // target of 30 ms had a tenth to a quarter of the client's gaps at a Play to sound of 13 ms (p50) and 21-30 ms
+  // (p99), where 20 and 25 ms had half or more of its gaps; growing by 10 ms after an underrun, up to 50 ms, and
+  // back after 10 s without one, halved the gaps under load again with the p99 still near 31 ms.
+  static constexpr PulseOutput::Buffer kServerBuffer{30, 7, 50, 10, 10000};
   // With every channel silent this long, the output closes (its thread would otherwise wake 86 times a second
   // for nothing); the next Play opens it again. A stopped clip keeps its place meanwhile.
   static constexpr int kIdleCloseMs = 3000;
@@ -110,9 +113,11 @@ class SdlSoundBackend final : public SoundBackend {
   void Shutdown();
   // For tests: how long the output stays open with every channel silent.
   void SetIdleCloseDelay(int milliseconds) { idle_close_ms_ = milliseconds; }
-  // For the benchmarks: the server stream's buffer, from the next open on, and its target latency now.
+  // For the benchmarks: the server stream's buffer, from the next open on; its target latency now, and the
+  // underruns since it opened.
   void SetServerBuffer(const PulseOutput::Buffer& buffer) { server_buffer_ = buffer; }
   int ServerTargetMs() const { return server_.TargetMs(); }
+  int ServerUnderruns() const { return server_.Underruns(); }
 
   // Channels are made and opened before or after the output starts.
   SoundChannel* CreateChannel(const char* name) override;
