@@ -18,6 +18,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' INT TERM  # through the EXIT trap: no server or bus left behind
 skip() {
   echo "sound: skipped, $1"
   exit 0
@@ -47,8 +48,10 @@ case $server in
     command -v pipewire >/dev/null && command -v wireplumber >/dev/null || skip "pipewire or wireplumber is missing"
     conf=${PIPEWIRE_PULSE_CONF:-/usr/share/pipewire/pipewire-pulse.conf}
     [ -r "$conf" ] || skip "no $conf"
-    eval "$(dbus-launch --sh-syntax)"
-    pids+=("$DBUS_SESSION_BUS_PID")
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus.pid"
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+    pids+=("$(cat "$work/bus.pid")")
     pipewire >"$work/pipewire.log" 2>&1 &
     pids+=($!)
     sleep 0.5
@@ -62,6 +65,8 @@ esac
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || skip "the $server server did not start"
 if [ "$server" = pipewire ]; then
+  # The graph at the clips' rate, so that nothing is resampled and the pipes hold exactly what was played.
+  command -v pw-metadata >/dev/null && pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null
   for s in prog ref; do
     pactl load-module module-pipe-sink "$(sink $s)" >/dev/null 2>&1 || skip "module-pipe-sink does not load here"
   done

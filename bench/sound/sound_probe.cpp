@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,8 +66,14 @@ double NowSeconds() {
 // Reads a sink's pipe on a thread of its own: stereo 16-bit frames, the left channel kept.
 class PipeRecorder {
  public:
-  explicit PipeRecorder(const char* path) : fd_(open(path, O_RDONLY)) {
-    if (fd_ >= 0) thread_ = std::thread([this] { Read(); });
+  // Opened without waiting for a writer: PipeWire's sink opens its end only while it plays.
+  explicit PipeRecorder(const char* path) : fd_(open(path, O_RDONLY | O_NONBLOCK)) {
+    if (fd_ < 0) return;
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    // A pipe of 64 KB holds 0.37 s: a reader held up that long on a loaded machine would make the sink drop
+    // what it plays, and every later sample would seem to have left the server earlier than it did.
+    fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
+    thread_ = std::thread([this] { Read(); });
   }
   ~PipeRecorder() {
     stop_ = true;
@@ -92,8 +100,16 @@ class PipeRecorder {
     std::vector<std::uint8_t> buffer(1 << 14);
     std::size_t carry = 0;
     while (!stop_) {
+      // Waits in short steps: a sink that is open but quiet must not keep the reader from stopping.
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 50) <= 0) continue;
       const ssize_t n = read(fd_, buffer.data() + carry, buffer.size() - carry);
-      if (n <= 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {  // no writer at the moment
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
       const double now = NowSeconds();
       const std::size_t bytes = carry + static_cast<std::size_t>(n);
       std::lock_guard lock(mutex_);
@@ -248,6 +264,7 @@ int Latency(const char* pipe, const std::string& sound_dir, int plays, bool fres
   RunFor(1000);
   program.from = program.rec->Size();
   if (ref.rec) ref.from = ref.rec->Size();
+  std::vector<double> call_ms;  // how long Play held up the caller (the game's thread)
   for (int i = 0; i < plays; ++i) {
     if (fresh) {
       QElapsedTimer wait;
@@ -256,6 +273,7 @@ int Latency(const char* pipe, const std::string& sound_dir, int plays, bool fres
     }
     const double played = NowSeconds();
     point->Play();
+    call_ms.push_back((NowSeconds() - played) * 1000);
     const double ref_played = child ? child->Play() : NAN;
     RunFor(400 + i % 7 * 3);  // not in step with the output's buffers
     Take(program, clip, played);
@@ -264,8 +282,9 @@ int Latency(const char* pipe, const std::string& sound_dir, int plays, bool fres
   if (fresh) {
     // A new stream's first samples are timed differently by the sink (it plays them early rather than after what
     // it had queued), so only the dropouts are told.
-    std::printf("new streams: %zu of %d plays heard, %d dropouts in them\n", program.ms.size(), plays,
-                program.dropouts);
+    std::printf("new streams: %zu of %d plays heard, %d dropouts in them; Play opening the output took p50 %.1f ms, "
+                "longest %.1f ms\n",
+                program.ms.size(), plays, program.dropouts, Percentile(call_ms, 0.5), Percentile(call_ms, 1.0));
     return 0;
   }
   PrintLatency(program, plays);
@@ -382,8 +401,10 @@ int Gaps(const char* pipe, int seconds, const char* ref_pipe, const char* refere
   RunFor(seconds * 1000 + 2000);
   if (child) child->WaitEnd(10000);
   backend.SetOutputObserver(nullptr);
-  std::fprintf(stderr, "  (mixes: longest interval %.1f ms, %d more than two buffers apart; server target at the end %d ms)\n",
-               mixes.longest_ * 1000, mixes.late_, backend.ServerTargetMs());
+  std::fprintf(stderr,
+               "  (mixes: longest interval %.1f ms, %d more than two buffers apart; server stream: %d underruns, "
+               "target at the end %d ms)\n",
+               mixes.longest_ * 1000, mixes.late_, backend.ServerUnderruns(), backend.ServerTargetMs());
   const GapFigures mine = GapsIn(rec, from, clip);
   if (mine.at.empty() && !mine.whole) return std::fprintf(stderr, "the signal was not heard\n"), 1;
   PrintGaps("program", mine, seconds);
