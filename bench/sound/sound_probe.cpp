@@ -311,16 +311,24 @@ class MixClock final : public SoundOutputObserver {
   double last_ = 0;
 };
 
-// Never silent, never the same twice in a row: any silence in the recording was put there by the server.
+// Never silent, never the same twice in a row: any silence in the recording was put there by the server. The
+// same in sdl_reference.cpp.
+constexpr int kSignalBase = 1000;
+constexpr int kSignalPeriod = 20000;
+constexpr std::size_t kSignalStep = 7919;
+constexpr std::size_t kSignalInverse = 17679;  // kSignalStep * kSignalInverse = 1 modulo kSignalPeriod
+static_assert(kSignalStep * kSignalInverse % kSignalPeriod == 1);
 Samples Signal(int seconds) {
   Samples clip(static_cast<std::size_t>(seconds) * kClipRate);
-  for (std::size_t i = 0; i < clip.size(); ++i) clip[i] = static_cast<std::int16_t>(1000 + (i * 7919) % 20000);
+  for (std::size_t i = 0; i < clip.size(); ++i) {
+    clip[i] = static_cast<std::int16_t>(kSignalBase + (i * kSignalStep) % kSignalPeriod);
+  }
   return clip;
 }
 
 struct GapFigures {
   std::vector<double> at;  // when each dropout happened, on the steady clock
-  std::size_t inserted = 0, longest = 0;
+  std::size_t inserted = 0, skipped = 0, longest = 0;
   int altered = 0;
   bool whole = false;
 };
@@ -332,26 +340,45 @@ GapFigures GapsIn(PipeRecorder& rec, std::size_t from, const Samples& clip) {
   if (at < 0) return g;
   std::size_t j = static_cast<std::size_t>(at);
   std::size_t i = 0;
-  for (; i < clip.size() && j < samples.size(); ++i, ++j) {
-    if (samples[j] == clip[i]) continue;
-    if (samples[j] != 0) {
-      ++g.altered;
+  std::size_t silence_ended = 0;  // where the last run of inserted silence ended
+  while (i < clip.size() && j < samples.size()) {
+    if (samples[j] == clip[i]) {
+      ++i, ++j;
       continue;
     }
-    g.at.push_back(rec.TimeOf(j));
-    std::size_t run = 0;
-    while (j < samples.size() && samples[j] == 0) ++j, ++run;
-    g.inserted += run, g.longest = std::max(g.longest, run);
-    if (j < samples.size() && samples[j] != clip[i]) ++g.altered;
+    if (samples[j] == 0) {
+      // Silence the server put in because the stream ran dry (PulseAudio's way): the clip goes on after it.
+      g.at.push_back(rec.TimeOf(j));
+      std::size_t run = 0;
+      while (j < samples.size() && samples[j] == 0) ++j, ++run;
+      g.inserted += run, g.longest = std::max(g.longest, run);
+      silence_ended = j;
+      continue;
+    }
+    // The signal from further on: the server skipped what came late (PipeWire's way). Each of its values tells
+    // its place modulo kSignalPeriod, so the skip is found from one sample.
+    const int v = samples[j] - kSignalBase;
+    if (v >= 0 && v < kSignalPeriod) {
+      const std::size_t place = static_cast<std::size_t>(v) * kSignalInverse % kSignalPeriod;
+      const std::size_t skip = (place + kSignalPeriod - i % kSignalPeriod) % kSignalPeriod;
+      if (i + skip < clip.size() && samples[j] == clip[i + skip]) {
+        if (j != silence_ended) g.at.push_back(rec.TimeOf(j));  // else the same gap as that silence
+        g.skipped += skip, g.longest = std::max(g.longest, skip);
+        i += skip;
+        continue;
+      }
+    }
+    ++g.altered, ++i, ++j;
   }
   g.whole = i == clip.size();
   return g;
 }
 
 void PrintGaps(const char* name, const GapFigures& g, int seconds) {
-  std::printf("%s gaps: %zu in %d s (%.1f per minute), %.1f ms of silence inserted, longest %.1f ms; %d samples "
-              "altered%s\n",
+  std::printf("%s gaps: %zu in %d s (%.1f per minute), %.1f ms of silence inserted, %.1f ms skipped, longest %.1f ms; "
+              "%d samples altered%s\n",
               name, g.at.size(), seconds, g.at.size() * 60.0 / seconds, g.inserted * 1000.0 / kClipRate,
+              g.skipped * 1000.0 / kClipRate,
               g.longest * 1000.0 / kClipRate, g.altered, g.whole ? "" : " (recording ended early)");
 }
 
