@@ -218,10 +218,10 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
   const bool floating = f.tag == kFloat && (f.bits == 32 || f.bits == 64);
   const bool compressed = f.tag == kMsAdpcm || f.tag == kALaw || f.tag == kMuLaw || f.tag == kImaAdpcm;
   if (!pcm && !floating && !compressed) return Fail(error, "Unsupported WAVE encoding in ", name);
-  if (f.channels < 1 || f.rate < 1000 || f.rate > 768000) return Fail(error, "Damaged format chunk in ", name);
+  if (f.channels < 1 || f.rate < 1000 || f.rate > 768000 || (!compressed && f.block < f.channels * f.bits / 8))
+    return Fail(error, "Damaged format chunk in ", name);
   if (!sound || sound_bytes == 0) return Fail(error, "No sound data in ", name);
   if (compressed) return DecodeThroughSdl(data, size, f, sound_bytes, name, samples, error);
-  if (f.block < f.channels * f.bits / 8) return Fail(error, "Damaged format chunk in ", name);
   const std::size_t frames = sound_bytes / static_cast<std::size_t>(f.block);
   if (frames == 0) return Fail(error, "No sound data in ", name);
   return Convert(sound, frames, f, name, samples, error);
