@@ -4,6 +4,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <QLibrary>
+#include <sys/time.h>
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -19,6 +20,8 @@ struct PulseApi {
   decltype(&pa_threaded_mainloop_stop) mainloop_stop;
   decltype(&pa_threaded_mainloop_lock) mainloop_lock;
   decltype(&pa_threaded_mainloop_unlock) mainloop_unlock;
+  decltype(&pa_threaded_mainloop_wait) mainloop_wait;
+  decltype(&pa_threaded_mainloop_signal) mainloop_signal;
   decltype(&pa_threaded_mainloop_get_api) mainloop_get_api;
   decltype(&pa_context_new) context_new;
   decltype(&pa_context_unref) context_unref;
@@ -65,6 +68,8 @@ bool Load(PulseApi* api, std::string* reason) {
          Resolve(pulse, "pa_threaded_mainloop_stop", &api->mainloop_stop, reason) &&
          Resolve(pulse, "pa_threaded_mainloop_lock", &api->mainloop_lock, reason) &&
          Resolve(pulse, "pa_threaded_mainloop_unlock", &api->mainloop_unlock, reason) &&
+         Resolve(pulse, "pa_threaded_mainloop_wait", &api->mainloop_wait, reason) &&
+         Resolve(pulse, "pa_threaded_mainloop_signal", &api->mainloop_signal, reason) &&
          Resolve(pulse, "pa_threaded_mainloop_get_api", &api->mainloop_get_api, reason) &&
          Resolve(pulse, "pa_context_new", &api->context_new, reason) &&
          Resolve(pulse, "pa_context_unref", &api->context_unref, reason) &&
@@ -112,12 +117,14 @@ void PulseOutput::ContextChanged(pa_context* context, void* self) {
   auto& out = *static_cast<PulseOutput*>(self);
   const pa_context_state_t state = out.api_->context_get_state(context);
   if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) out.lost_ = true;
+  out.api_->mainloop_signal(out.mainloop_, 0);  // for WaitReady
 }
 
 void PulseOutput::StreamChanged(pa_stream* stream, void* self) {
   auto& out = *static_cast<PulseOutput*>(self);
   const pa_stream_state_t state = out.api_->stream_get_state(stream);
   if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) out.lost_ = true;
+  out.api_->mainloop_signal(out.mainloop_, 0);  // for WaitReady
 }
 
 void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
@@ -160,26 +167,43 @@ void PulseOutput::Retarget(int target_ms) {
   last_change_ = Clock::now();
 }
 
+void PulseOutput::TimedOut(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+  auto& out = *static_cast<PulseOutput*>(self);
+  out.timed_out_ = true;
+  out.api_->mainloop_signal(out.mainloop_, 0);
+}
+
 bool PulseOutput::WaitReady(int timeout_ms, std::string* error) {
-  // libpulse has no timed wait of its own; the mainloop's lock is taken only to look.
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  // Under the mainloop's lock, woken by the state callbacks or by a timer at the deadline: libpulse has no timed
+  // wait of its own.
+  timeval deadline{};
+  gettimeofday(&deadline, nullptr);
+  deadline.tv_sec += timeout_ms / 1000;
+  deadline.tv_usec += (timeout_ms % 1000) * 1000;
+  if (deadline.tv_usec >= 1000000) deadline.tv_sec += 1, deadline.tv_usec -= 1000000;
+  pa_mainloop_api* loop = api_->mainloop_get_api(mainloop_);
+  timed_out_ = false;
+  pa_time_event* timer = loop->time_new(loop, &deadline, &PulseOutput::TimedOut, this);
+  bool ready = false;
   for (;;) {
-    api_->mainloop_lock(mainloop_);
     const pa_context_state_t context = api_->context_get_state(context_);
     const pa_stream_state_t stream = stream_ ? api_->stream_get_state(stream_) : PA_STREAM_UNCONNECTED;
-    const int code = api_->context_errno(context_);
-    api_->mainloop_unlock(mainloop_);
     if (!PA_CONTEXT_IS_GOOD(context) || (stream_ && !PA_STREAM_IS_GOOD(stream))) {
-      *error = std::string("PulseAudio: ") + api_->strerror(code);
-      return false;
+      *error = std::string("PulseAudio: ") + api_->strerror(api_->context_errno(context_));
+      break;
     }
-    if (stream_ ? stream == PA_STREAM_READY : context == PA_CONTEXT_READY) return true;
-    if (Clock::now() >= deadline) {
+    if (stream_ ? stream == PA_STREAM_READY : context == PA_CONTEXT_READY) {
+      ready = true;
+      break;
+    }
+    if (timed_out_ || !timer) {
       *error = "PulseAudio: the server did not answer";
-      return false;
+      break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    api_->mainloop_wait(mainloop_);
   }
+  if (timer) loop->time_free(timer);
+  return ready;
 }
 
 bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error) {
@@ -199,11 +223,12 @@ bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error)
   last_change_ = Clock::now();
 
   mainloop_ = api_->mainloop_new();
-  if (!mainloop_) {
+  if (!mainloop_ || api_->mainloop_start(mainloop_) < 0) {
     if (error) *error = "PulseAudio: no mainloop";
-    mainloop_ = nullptr;
+    Close();
     return false;
   }
+  api_->mainloop_lock(mainloop_);
   context_ = api_->context_new(api_->mainloop_get_api(mainloop_), "Chompo Simulator");
   bool ok = context_ != nullptr;
   if (ok) {
@@ -214,10 +239,9 @@ bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error)
   } else {
     reason = "PulseAudio: no context";
   }
-  ok = ok && api_->mainloop_start(mainloop_) >= 0 && WaitReady(timeout_ms, &reason);
+  ok = ok && WaitReady(timeout_ms, &reason);
   if (ok) {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
-    api_->mainloop_lock(mainloop_);
     stream_ = api_->stream_new(context_, "Chompo Simulator", &spec, nullptr);
     if (stream_) {
       api_->stream_set_state_callback(stream_, &PulseOutput::StreamChanged, this);
@@ -236,9 +260,9 @@ bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error)
       ok = false;
       reason = std::string("PulseAudio: ") + api_->strerror(api_->context_errno(context_));
     }
-    api_->mainloop_unlock(mainloop_);
     ok = ok && WaitReady(timeout_ms, &reason);
   }
+  api_->mainloop_unlock(mainloop_);
   if (!ok) {
     Close();
     if (error) *error = reason;

@@ -8,8 +8,11 @@
 
 // libpulse's own types, declared as it declares them.
 struct pa_context;
+struct pa_mainloop_api;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
+struct timeval;
 
 namespace chompo {
 
@@ -57,8 +60,9 @@ class PulseOutput {
   static void StreamChanged(pa_stream* stream, void* self);
   static void Write(pa_stream* stream, std::size_t bytes, void* self);
   static void Underflow(pa_stream* stream, void* self);
+  static void TimedOut(pa_mainloop_api* loop, pa_time_event* event, const timeval* when, void* self);
   void Retarget(int target_ms);  // under the mainloop's lock
-  bool WaitReady(int timeout_ms, std::string* error);
+  bool WaitReady(int timeout_ms, std::string* error);  // under the mainloop's lock
 
   FillFunction fill_;
   void* user_;
@@ -71,8 +75,9 @@ class PulseOutput {
   std::atomic<bool> lost_{false};
   std::atomic<int> underruns_{0};
   std::atomic<int> target_ms_{0};
-  // The stream's thread only.
+  // The stream's thread only, or under the mainloop's lock.
   Clock::time_point last_change_{};
+  bool timed_out_ = false;
 };
 
 }  // namespace chompo
