@@ -76,7 +76,7 @@ case $mode in
     fuzz=$root/build-fuzz/tests/fuzz
     # The settings target writes a file per input: on tmpfs its syncs cost nothing (50 times the inputs per second).
     if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-    for target in outline wav settings; do
+    for target in outline wav settings suspend; do
       inputs=("$root/tests/fuzz/corpus/$target")
       [ -d "$root/tests/fuzz/crashes/$target" ] && inputs+=("$root/tests/fuzz/crashes/$target")
       echo "== $target: stored inputs"
