@@ -20,6 +20,8 @@ constexpr long kMaxFileBytes = 64L << 20;
 // the byte limit could still decode to gigabytes and minutes of work. Five minutes is 26 MB of mono 16-bit.
 constexpr std::size_t kMaxClipFrames = std::size_t{5} * 60 * kClipRate;
 
+// The largest format chunk handed on: MS-ADPCM's, the largest of the encodings, takes 50 bytes.
+constexpr std::size_t kMaxFormatBytes = 4096;
 // What SDL may decode a compressed clip to: 64 MB is six minutes of 16-bit stereo at 44.1 kHz.
 constexpr std::size_t kMaxDecodedBytes = std::size_t{64} << 20;
 
@@ -136,18 +138,44 @@ bool Convert(const std::uint8_t* sound, std::size_t frames, const Format& f, con
 
 // The compressed encodings SDL's WAV reader knows (the library the sound loads anyway): it decodes them to
 // 16-bit PCM, which goes on as our own. Only a file in one of them loads SDL, so the usual clips cost nothing.
-bool DecodeThroughSdl(const std::uint8_t* data, std::size_t size, const Format& f, std::size_t sound_bytes,
-                      const char* name, std::vector<std::int16_t>* samples, std::string* error) {
-  // Bounded before SDL allocates anything. It decodes its own reading of the whole file, so the memory bound
-  // goes by the file's size: at most one sample a byte for the laws, two for ADPCM (four bits a sample), each
-  // two bytes once decoded.
+// SDL gets a clean copy holding only the format and the sound as we found them: it would otherwise allocate
+// whatever a chunk's header claims (a 300-byte file can claim 4 GB), and a file cut short keeps its frames.
+bool DecodeThroughSdl(const Format& f, const std::uint8_t* format, std::size_t format_bytes,
+                      const std::uint8_t* sound, std::size_t sound_bytes, const char* name,
+                      std::vector<std::int16_t>* samples, std::string* error) {
+  // Bounded before anything is allocated: at most one sample a byte for the laws, two for ADPCM (four bits a
+  // sample), each two bytes once decoded.
+  if (format_bytes > kMaxFormatBytes) return Fail(error, "Damaged format chunk in ", name);
   const std::size_t per_byte = f.tag == kALaw || f.tag == kMuLaw ? 1 : 2;
-  if (size > kMaxDecodedBytes / 2 / per_byte) return Fail(error, "Too large for a sound clip: ", name);
+  if (sound_bytes > kMaxDecodedBytes / 2 / per_byte) return Fail(error, "Too large for a sound clip: ", name);
   // The length by the same count; the blocks' own headers make it a little shorter, which the exact test after
   // decoding allows for.
   const double most_frames = static_cast<double>(sound_bytes * per_byte / static_cast<std::size_t>(f.channels));
   if (most_frames * kClipRate / f.rate > 1.05 * static_cast<double>(kMaxClipFrames))
     return Fail(error, "Too long for a sound clip: ", name);
+
+  std::vector<std::uint8_t> clean;
+  try {
+    clean.reserve(12 + 8 + format_bytes + 1 + 8 + sound_bytes);
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "Not enough memory for ", name);
+  }
+  auto put32 = [&](std::size_t v) {
+    for (int i = 0; i < 4; ++i) clean.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto put = [&](const void* bytes, std::size_t n) {
+    clean.insert(clean.end(), static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + n);
+  };
+  put("RIFF", 4);
+  put32(4 + 8 + format_bytes + (format_bytes & 1) + 8 + sound_bytes);
+  put("WAVEfmt ", 8);
+  put32(format_bytes);
+  put(format, format_bytes);
+  if (format_bytes & 1) clean.push_back(0);
+  put("data", 4);
+  put32(sound_bytes);
+  put(sound, sound_bytes);
+
   std::string reason;
   const SdlApi* sdl = LoadSdlApi(&reason);
   if (!sdl) {
@@ -158,7 +186,8 @@ bool DecodeThroughSdl(const std::uint8_t* data, std::size_t size, const Format& 
   std::uint8_t* pcm = nullptr;
   std::uint32_t pcm_bytes = 0;
   // SDL reads from our bytes and frees only the reader; the decoded buffer is ours to free.
-  if (!sdl->LoadWAV_RW(sdl->RWFromConstMem(data, static_cast<int>(size)), 1, &spec, &pcm, &pcm_bytes)) {
+  if (!sdl->LoadWAV_RW(sdl->RWFromConstMem(clean.data(), static_cast<int>(clean.size())), 1, &spec, &pcm,
+                       &pcm_bytes)) {
     if (error) *error = std::string("Damaged sound data in ") + name + " (" + sdl->GetError() + ")";
     return false;
   }
@@ -186,6 +215,8 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
 
   Format f;
   bool have_format = false;
+  const std::uint8_t* format = nullptr;
+  std::size_t format_bytes = 0;
   const std::uint8_t* sound = nullptr;
   std::size_t sound_bytes = 0;
   std::size_t at = 12;
@@ -205,6 +236,8 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
         f.tag = static_cast<int>(Le16(chunk + 32));  // the first two bytes of the sub-format's GUID
       }
       have_format = true;
+      format = chunk + 8;
+      format_bytes = present;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!have_format) return Fail(error, "No format chunk before the sound data in ", name);
       sound = chunk + 8;
@@ -221,7 +254,7 @@ bool DecodeWav(const std::uint8_t* data, std::size_t size, const char* name, std
   if (f.channels < 1 || f.rate < 1000 || f.rate > 768000 || (!compressed && f.block < f.channels * f.bits / 8))
     return Fail(error, "Damaged format chunk in ", name);
   if (!sound || sound_bytes == 0) return Fail(error, "No sound data in ", name);
-  if (compressed) return DecodeThroughSdl(data, size, f, sound_bytes, name, samples, error);
+  if (compressed) return DecodeThroughSdl(f, format, format_bytes, sound, sound_bytes, name, samples, error);
   const std::size_t frames = sound_bytes / static_cast<std::size_t>(f.block);
   if (frames == 0) return Fail(error, "No sound data in ", name);
   return Convert(sound, frames, f, name, samples, error);
