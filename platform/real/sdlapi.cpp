@@ -47,7 +47,10 @@ bool Load(QLibrary& sdl, SdlApi* api, std::string* reason) {
          Resolve(sdl, "SDL_OpenAudioDevice", &api->OpenAudioDevice, reason) &&
          Resolve(sdl, "SDL_PauseAudioDevice", &api->PauseAudioDevice, reason) &&
          Resolve(sdl, "SDL_GetAudioDeviceStatus", &api->GetAudioDeviceStatus, reason) &&
-         Resolve(sdl, "SDL_CloseAudioDevice", &api->CloseAudioDevice, reason);
+         Resolve(sdl, "SDL_CloseAudioDevice", &api->CloseAudioDevice, reason) &&
+         Resolve(sdl, "SDL_RWFromConstMem", &api->RWFromConstMem, reason) &&
+         Resolve(sdl, "SDL_LoadWAV_RW", &api->LoadWAV_RW, reason) &&
+         Resolve(sdl, "SDL_FreeWAV", &api->FreeWAV, reason);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace chompo {
 
-// The few entry points the sound backend uses. Loading SDL (and the sound server, codec and display libraries
+// The few entry points the sound backend and the WAV reader use. Loading SDL (and the sound server, codec and display libraries
 // it pulls in) costs start-up time and memory that the splash window should not wait for.
 struct SdlApi {
   decltype(&SDL_SetHint) SetHint;
@@ -20,6 +20,10 @@ struct SdlApi {
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
   decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+  // The WAV reader, for the encodings our own does not decode.
+  decltype(&SDL_RWFromConstMem) RWFromConstMem;
+  decltype(&SDL_LoadWAV_RW) LoadWAV_RW;
+  decltype(&SDL_FreeWAV) FreeWAV;
 };
 
 // Loads the library once and for the program's life; later calls return the same table. nullptr, with the
