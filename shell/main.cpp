@@ -6,6 +6,7 @@
 
 #include "commandline.h"
 #include "program.h"
+#include "windowsystem.h"
 
 int main(int argc, char** argv) {
   {
