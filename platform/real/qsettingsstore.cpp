@@ -1,4 +1,4 @@
-// The high scores in the per-user settings file.
+// The best scores and how the device is shown, in the per-user settings file.
 #include "qsettingsstore.h"
 
 #include <QDir>
@@ -6,33 +6,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QByteArray>
 #include <QVariant>
-#include <climits>
 #include <cstdio>
+
+#include "storedinteger.h"
 
 namespace chompo {
 
 namespace {
-
-// Optional sign and decimal digits, nothing else, within int. QVariant::toInt wraps on overflow.
-bool ParseDecimal(const QString& text, int* out) {
-  int i = 0;
-  const int n = static_cast<int>(text.size());
-  bool negative = false;
-  if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  if (i == n) return false;
-  long long value = 0;
-  for (; i < n; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < u'0' || c > u'9') return false;
-    value = value * 10 + (c - u'0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (negative) value = -value;
-  if (value < INT_MIN || value > INT_MAX) return false;
-  *out = static_cast<int>(value);
-  return true;
-}
 
 // QSettings says only that the write was refused: a trial save to the same place gives the system's reason.
 // It never touches the stored file: the trial is a temporary that is thrown away.
@@ -84,8 +66,10 @@ int QSettingsStore::ReadInteger(const char* name, int fallback) {
   const QVariant value = settings_.value(key);
   // A list ("1,2") or anything else that is no single text gives no integer.
   if (value.typeId() != QMetaType::QString) return fallback;
+  // QVariant::toInt would wrap on overflow.
+  const QByteArray text = value.toString().toUtf8();
   int n = 0;
-  return ParseDecimal(value.toString(), &n) ? n : fallback;
+  return ParseStoredInteger({text.constData(), static_cast<size_t>(text.size())}, &n) ? n : fallback;
 }
 
 void QSettingsStore::WriteInteger(const char* name, int value) {

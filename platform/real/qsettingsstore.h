@@ -1,4 +1,4 @@
-// The high scores in the per-user settings file, through QSettings.
+// The best scores and how the device is shown, in the per-user settings file, through QSettings.
 #pragma once
 
 #include <QSettings>
