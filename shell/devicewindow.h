@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "controls.h"
-#include "faceart.h"
 #include "facade.h"
+#include "faceart.h"
 
 class QMenu;
 

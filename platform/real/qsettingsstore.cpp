@@ -1,12 +1,12 @@
 // The best scores and how the device is shown, in the per-user settings file.
 #include "qsettingsstore.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
-#include <QByteArray>
 #include <QVariant>
 #include <cstdio>
 

@@ -5,6 +5,7 @@
 
 #include "controls.h"
 #include "game.h"
+#include "recordingbuttons.h"
 #include "testdevice.h"
 
 namespace chompo {
@@ -69,24 +70,16 @@ TEST(Controls, EachKeyIsACommandOnlyWithItsOwnModifiers) {
   }
 }
 
-std::vector<std::string> g_calls;
-void RecordDown(bool left) { g_calls.push_back(left ? "down(left)" : "down(other)"); }
-void RecordUp() { g_calls.push_back("up"); }
-void RecordClick() { g_calls.push_back("click"); }
-constexpr BlueButtonRow kRecording[kBlueButtonCount] = {{"Puls_Ama", "AMA", "", RecordDown, RecordUp, RecordClick},
-                                                       {"Puls_Pro", "PRO", "", RecordDown, RecordUp, RecordClick},
-                                                       {"Puls_Time", "TIME", "", RecordDown, RecordUp, RecordClick}};
-
 // A press is a left click: the pressed look, the click, the resting look again, in the mouse's order.
 TEST(Controls, APressIsALeftClickAndALostButtonOnlyComesBackUp) {
-  Controls controls(kRecording);
-  g_calls.clear();
+  Controls controls(kRecordingButtons);
+  g_button_calls.clear();
   controls.Press(BlueButton::kTime);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"down(left)", "click", "up"}));
-  g_calls.clear();
+  EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"}));
+  g_button_calls.clear();
   controls.ButtonDown(BlueButton::kPro, false);
   controls.ButtonUp(BlueButton::kPro, false);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"down(other)", "up"}));
+  EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(other)", "up"}));
   EXPECT_EQ(controls.ButtonOf("Puls_Pro"), BlueButton::kPro);
   EXPECT_EQ(controls.ButtonOf("Im_Base"), std::nullopt);
 }

@@ -1,11 +1,11 @@
 // The device window on the virtual-time device: what it paints, where the mouse goes, the buttons and arrows.
-#include <QWindow>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "devicewindow.h"
 #include "face.h"
 #include "game.h"
+#include "recordingbuttons.h"
 #include "splashwindow.h"
 #include "testdevice.h"
 #include "widgetstyle.h"
@@ -218,18 +219,10 @@ TEST_F(DeviceWindowTest, LeftDragMovesTheWindowByThePointerOffsetOtherButtonsDoN
 }
 
 // The window's order of calls for a blue button, watched through recording handlers.
-std::vector<std::string> g_calls;
-void RecordDown(bool left) { g_calls.push_back(left ? "down(left)" : "down(other)"); }
-void RecordUp() { g_calls.push_back("up"); }
-void RecordClick() { g_calls.push_back("click"); }
-constexpr BlueButtonRow kRecording[kBlueButtonCount] = {{"Puls_Ama", "AMA", "", RecordDown, RecordUp, RecordClick},
-                                                       {"Puls_Pro", "PRO", "", RecordDown, RecordUp, RecordClick},
-                                                       {"Puls_Time", "TIME", "", RecordDown, RecordUp, RecordClick}};
-
 TEST(DeviceWindowButtons, ClickComesBetweenPressAndReleaseAndOnlyForALeftReleaseInside) {
   TestDevice dev;
   dev.Create();
-  Controls controls(kRecording);
+  Controls controls(kRecordingButtons);
   DeviceWindow window(dev.face, controls);
   const QPoint ama(140, 85), off(184, 330);
   struct Case {
@@ -247,13 +240,13 @@ TEST(DeviceWindowButtons, ClickComesBetweenPressAndReleaseAndOnlyForALeftRelease
       {"middle click", Qt::MiddleButton, ama, false, {"down(other)", "up"}},
   };
   for (const Case& c : cases) {
-    g_calls.clear();
+    g_button_calls.clear();
     dev.E("Puls_Ama").SetVisible(true);
     Press(window, ama, c.button);
     if (c.hide_meanwhile) dev.E("Puls_Ama").SetVisible(false);
     Move(window, c.release_at, c.button);
     Release(window, c.release_at, c.button);
-    EXPECT_EQ(g_calls, c.calls) << c.what;
+    EXPECT_EQ(g_button_calls, c.calls) << c.what;
   }
 }
 

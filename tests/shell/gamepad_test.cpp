@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "game.h"
 #include "gamepad.h"
+#include "recordingbuttons.h"
 #include "sdlsound.h"
 #include "testdevice.h"
 
@@ -152,19 +153,16 @@ TEST(GamepadTest, AVirtualControllerStartsAGameAndSteersWithLitArrows) {
   EXPECT_FALSE(dev.Shown("Puls_Up")) << "the unplugged stick's direction is released";
 }
 
-// Blue buttons that only count what reaches them.
-int g_presses = 0;
-int g_clicks = 0;
-void CountDown(bool) { ++g_presses; }
-void Nothing() {}
-void CountClick() { ++g_clicks; }
-constexpr BlueButtonRow kCounting[kBlueButtonCount] = {{"Puls_Ama", "AMA", "", CountDown, Nothing, CountClick},
-                                                      {"Puls_Pro", "PRO", "", CountDown, Nothing, CountClick},
-                                                      {"Puls_Time", "TIME", "", CountDown, Nothing, CountClick}};
+// How often each of the recorded calls came.
+int Count(const char* call) {
+  int n = 0;
+  for (const std::string& c : g_button_calls) n += c == call;
+  return n;
+}
 
 // While the splash is up the game takes no pad input, but Start presses Play.
 TEST(GamepadTest, BeforeTheDeviceShowsOnlyStartActsAndItPressesPlay) {
-  Controls controls(kCounting);
+  Controls controls(kRecordingButtons);
   std::vector<Command> commands;
   controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
   Gamepad pad(controls);
@@ -175,7 +173,7 @@ TEST(GamepadTest, BeforeTheDeviceShowsOnlyStartActsAndItPressesPlay) {
   VirtualPad stick;
   ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
   pad.Poll();
-  g_presses = g_clicks = 0;
+  g_button_calls.clear();
 
   for (bool down : {true, false}) {
     stick.Button(SDL_CONTROLLER_BUTTON_X, down);
@@ -183,21 +181,20 @@ TEST(GamepadTest, BeforeTheDeviceShowsOnlyStartActsAndItPressesPlay) {
     pad.Poll();
   }
   EXPECT_EQ(commands, std::vector<Command>{Command::kPlay});
-  EXPECT_EQ(g_presses + g_clicks, 0) << "AMA was pressed before the device was on the screen";
+  EXPECT_TRUE(g_button_calls.empty()) << "AMA was pressed before the device was on the screen";
 
   device_shown = true;
   for (bool down : {true, false}) {
     stick.Button(SDL_CONTROLLER_BUTTON_X, down);
     pad.Poll();
   }
-  EXPECT_EQ(g_presses, 1);
-  EXPECT_EQ(g_clicks, 1);
+  EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"}));
 }
 
 // SDL's queue holds 65,535 events. A pad's touchpad and motion sensor send events the program never reads; left
 // in the queue they fill it, and from then on SDL drops the button presses.
 TEST(GamepadTest, ATouchpadAndSensorFloodNeverCrowdsOutAButtonPress) {
-  Controls controls(kCounting);
+  Controls controls(kRecordingButtons);
   Gamepad pad(controls);
   std::string error;
   ASSERT_TRUE(pad.Start(&error)) << error;
@@ -205,7 +202,7 @@ TEST(GamepadTest, ATouchpadAndSensorFloodNeverCrowdsOutAButtonPress) {
   ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
   pad.Poll();
   ASSERT_EQ(pad.Connected(), 1);
-  g_presses = g_clicks = 0;
+  g_button_calls.clear();
 
   SDL_Event flood{};
   for (int i = 0; i < 70000; ++i) {
@@ -215,18 +212,18 @@ TEST(GamepadTest, ATouchpadAndSensorFloodNeverCrowdsOutAButtonPress) {
   }
   stick.Button(SDL_CONTROLLER_BUTTON_X, true);
   pad.Poll();
-  EXPECT_EQ(g_presses, 1);
+  EXPECT_EQ(Count("down(left)"), 1);
 }
 
 // The sound's recovery restarts SDL's audio on a thread of its own while controllers come and go on the
 // window's. Both hold SDL's event subsystem, whose use count SDL does not guard: were it lost, the controllers'
 // events would stop. Under ThreadSanitizer this also checks the loader and the shared start and stop.
 TEST(OneSdl, TheSoundRestartsWhileControllersComeAndGo) {
-  Controls controls(kCounting);
+  Controls controls(kRecordingButtons);
   Gamepad pad(controls);
   std::string error;
   ASSERT_TRUE(pad.Start(&error)) << error;
-  g_presses = g_clicks = 0;
+  g_button_calls.clear();
 
   std::atomic<bool> done{false};
   std::atomic<int> restarts{0};
@@ -271,8 +268,8 @@ TEST(OneSdl, TheSoundRestartsWhileControllersComeAndGo) {
     ASSERT_EQ(pad.Connected(), 0);
   }
   EXPECT_GE(restarts.load(), until);
-  EXPECT_EQ(g_presses, rounds);
-  EXPECT_EQ(g_clicks, rounds);
+  EXPECT_EQ(Count("down(left)"), rounds);
+  EXPECT_EQ(Count("click"), rounds);
   EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u) << "the controllers still hold the event subsystem";
 }
 

@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QWindow>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
