@@ -225,6 +225,9 @@ TEST(OneSdl, TheSoundRestartsWhileControllersComeAndGo) {
   ASSERT_TRUE(pad.Start(&error)) << error;
   g_button_calls.clear();
 
+  // SDL's dummy driver: which one does not matter here, and on a machine without a sound card each try of the
+  // real one costs a second under ThreadSanitizer. Set before the sound's thread reads it.
+  qputenv("SDL_AUDIODRIVER", "dummy");
   std::atomic<bool> done{false};
   std::atomic<int> restarts{0};
   std::unique_ptr<QThread> sound(QThread::create([&] {
