@@ -180,6 +180,11 @@ void FaceArt::SetZoom(int percent) {
   outline_ = ScaleOutline(face_outline_, zoom_ / 100.0);
 }
 
+const QPixmap& FaceArt::Picture(PictureId picture) const {
+  static const QPixmap kNone;
+  return picture >= 0 && static_cast<size_t>(picture) < pictures_.size() ? pictures_[picture] : kNone;
+}
+
 bool FaceArt::Prepare(qreal device_pixel_ratio) {
   // A zoomed face drawn for one pixel ratio is drawn again when the window reaches a screen of another.
   if (zoom_ != 100 && !pictures_.empty() && ratio_ != device_pixel_ratio) pictures_.clear();

@@ -31,7 +31,8 @@ class FaceArt {
   // Makes every picture ready for a screen of this pixel ratio: at 100 % the built pictures, decoded once;
   // at another zoom each drawn from its source at the size it is shown. True if every one was found.
   bool Prepare(qreal device_pixel_ratio);
-  const QPixmap& Picture(PictureId picture) const { return pictures_[picture]; }
+  // Null before the first Prepare, and for a picture that could not be made.
+  const QPixmap& Picture(PictureId picture) const;
   // The photograph, transparent outside the outline: no paint has to clip to the outline's many bands. Null
   // without an outline.
   const QPixmap& CutPhotograph() const { return cut_photograph_; }
