@@ -78,7 +78,11 @@ TEST_F(StoreFixture, TheMemoryStoreReadsEveryTextAsTheSettingsFileDoes) {
   const char* texts[] = {"12",   "+12",  "-12", "007",  "-0",  "2147483647", "2147483648", "-2147483648", "-2147483649",
                          "0x10", "1e3",  "12x", "x12",  "-",   "+",          "--1",        "1.5",         "",
                          " 12",  "12 ", "- 1", "1 2"};
+  int case_number = 0;
   for (const char* text : texts) {
+    // A file of its own for each text: QSettings keeps what it read of a file while its size and time are
+    // unchanged, and two texts of one length can be written within one tick of the clock.
+    path_ = dir_.filePath(QStringLiteral("case%1/Chompo.conf").arg(++case_number));
     // Quoted, so the file keeps the blanks as they are.
     WriteText(QByteArray("[General]\nHiScoreA=\"") + text + "\"\n");
     QSettingsStore file(path_);
