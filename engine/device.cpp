@@ -1,5 +1,6 @@
 // The game's state and the device components it reaches by name.
 #include <cstdlib>
+#include <iterator>
 
 #include "game.h"
 
@@ -34,6 +35,7 @@ constexpr TimerSlot kTimers[] = {
     {&Components::Timer_MusicaErrore, "Timer_MusicaErrore", kPausaErrore, Timer_MusicaErroreTimer},
     {&Components::TimerOrologio, "TimerOrologio", kPassoOrologio, Puls_TimeClick},
 };
+static_assert(std::size(kTimers) == kNumeroTimer);
 
 struct ElementSlot {
   Element* Components::*slot;
@@ -53,6 +55,8 @@ constexpr ElementSlot kElements[] = {
 };
 
 }  // namespace
+
+Timer* Timer_Dispositivo(int i) { return Form1.*kTimers[i].slot; }
 
 void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host, SettingsStore& store) {
   Form1 = Components{};

@@ -158,6 +158,10 @@ extern Components Form1;
 void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host,
                      SettingsStore& store);
 
+// The device's timers in the order they are created, 0 to kNumeroTimer - 1; for whoever must walk them all.
+inline constexpr int kNumeroTimer = 14;
+Timer* Timer_Dispositivo(int i);
+
 // --- Board and game state ---
 void FormCreate();
 void Prepara_Labirinto();

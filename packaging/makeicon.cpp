@@ -26,9 +26,6 @@ QByteArray ReadAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The square view the icon shows of a drawing in window pixels.
-QRectF SquareView() { return QRectF(kLeft, 0, kHeight, kHeight); }
-
 // The drawing's own content with the outline as its clip, in a square SVG. Desktops render the clip; the
 // drawing's body runs a few pixels past the outline and would show without it.
 bool WriteSvg(const QByteArray& device, const QByteArray& outline, const QString& out) {
@@ -56,19 +53,36 @@ bool WriteSvg(const QByteArray& device, const QByteArray& outline, const QString
   return file.write(text.toUtf8()) > 0;
 }
 
-// Qt's renderer ignores clip paths: the outline is drawn on its own and keeps only the drawing inside it.
-QImage RenderPng(QSvgRenderer& device, QSvgRenderer& outline, int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+// Where the drawing lies in a square PNG of that size: as in the SVG, its height filling the square, centred.
+QRectF PlaceInPng(int size) {
+  const double scale = static_cast<double>(size) / kHeight;
+  return QRectF(-kLeft * scale, 0, kWidth * scale, size);
+}
+
+// A drawing at four times the size, at its place: averaged down later, so that the many small shapes a pixel of a
+// small icon covers blend, where antialiasing alone smooths only each shape's own edge and leaves noise.
+constexpr int kOver = 4;
+QImage RenderOver(QSvgRenderer& svg, int size) {
+  QImage image(size * kOver, size * kOver, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  device.setViewBox(SquareView());
-  device.render(&painter);
-  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  outline.setViewBox(SquareView());
-  outline.render(&painter);
-  painter.end();
+  const QRectF place = PlaceInPng(size);
+  svg.setViewBox(QRectF(0, 0, kWidth, kHeight));
+  svg.render(&painter, QRectF(place.topLeft() * kOver, place.size() * kOver));
   return image;
+}
+
+// Qt's renderer ignores clip paths, and a composition mode acts only where a shape paints: the outline is drawn
+// on its own, then laid over the whole drawing to keep what lies inside it.
+QImage RenderPng(QSvgRenderer& device, QSvgRenderer& outline, int size) {
+  QImage image = RenderOver(device, size);
+  const QImage mask = RenderOver(outline, size);
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  painter.drawImage(0, 0, mask);
+  painter.end();
+  return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace

@@ -128,6 +128,14 @@ class Timer {
   virtual int Interval() const = 0;
   // A different value restarts an enabled timer's count from now; the same value changes nothing.
   virtual void SetInterval(int milliseconds) = 0;
+  // Milliseconds until the next tick, 0 to Interval; -1 when none is pending (disabled, or no positive interval).
+  virtual int Remaining() const = 0;
+  // Enabled, with the next tick the given milliseconds from now and every Interval after it; an enabled timer's
+  // count starts over. The rules above hold as before: enabling it again changes nothing.
+  virtual void StartWithRemaining(int milliseconds) = 0;
+  // Grows each time the timer's count starts or repeats, across the backend: of two ticks due at one instant,
+  // the one with the lower order fires first.
+  virtual std::uint64_t CountOrder() const = 0;
 };
 
 class TimerBackend {

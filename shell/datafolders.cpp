@@ -13,7 +13,8 @@ QStringList DataFolders() {
   const QString program_folder = QCoreApplication::applicationDirPath();
   if (!program_folder.isEmpty()) {
     folders << program_folder;
-    folders << QDir::cleanPath(program_folder + u'/' + QStringLiteral(CHOMPO_DATA_FROM_BIN));
+    for (const char* data : {CHOMPO_DATA_FROM_BIN, CHOMPO_DATA_FROM_GAMES})
+      folders << QDir::cleanPath(program_folder + u'/' + QLatin1String(data));
   }
   folders << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("chompo"),
                                        QStandardPaths::LocateDirectory);

@@ -7,7 +7,8 @@
 namespace chompo {
 
 // The folders to look in, best first: the working directory, the program's own folder, the installed tree's
-// data folder beside it, then the platform's data folders (~/.local/share/chompo, /usr/share/chompo, ...).
+// data folder beside it (share/chompo from bin, share/games/chompo from games), then the platform's data folders
+// (~/.local/share/chompo, /usr/share/chompo, ...).
 QStringList DataFolders();
 
 // The first of folders that holds relative_path as a file, as a full path. When none holds it, relative_path

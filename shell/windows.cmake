@@ -21,10 +21,14 @@ if(TARGET X11::xcb)
   target_link_libraries(chompo_shell PRIVATE X11::xcb)
   target_compile_definitions(chompo_shell PRIVATE CHOMPO_HAVE_XCB=1)
 endif()
-# Where an installed program finds its data, relative to its own folder (a prefix that moves keeps working).
+# Where an installed program finds its data, relative to its own folder (a prefix that moves keeps working):
+# from bin, or from games as the Debian package has it.
 file(RELATIVE_PATH chompo_data_from_bin
-  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/chompo)
-target_compile_definitions(chompo_shell PUBLIC CHOMPO_DATA_FROM_BIN="${chompo_data_from_bin}")
+  ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CHOMPO_DATADIR})
+file(RELATIVE_PATH chompo_data_from_games
+  ${CMAKE_INSTALL_PREFIX}/${CHOMPO_GAMES_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CHOMPO_GAMES_DATADIR})
+target_compile_definitions(chompo_shell PUBLIC CHOMPO_DATA_FROM_BIN="${chompo_data_from_bin}"
+                                               CHOMPO_DATA_FROM_GAMES="${chompo_data_from_games}")
 
 # The command line, apart so that it can be tested without a window.
 add_library(chompo_commandline STATIC ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp)

@@ -17,6 +17,7 @@ packages=(
   qt6-base-private-dev  # the accessibility test switches on Qt's platform bridge, as a screen reader does
   desktop-file-utils appstream  # the install test validates the desktop entry and the metainfo
   dpkg-dev  # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps
+  lintian  # the install test checks the Debian package with it
   libxcb1-dev  # the splash's title-bar hints on X11
   qt6-wayland  # native Wayland, where there is no X server
   xfwm4 dbus hsetroot  # the end-to-end run under a compositing window manager
@@ -75,7 +76,7 @@ case $mode in
     fuzz=$root/build-fuzz/tests/fuzz
     # The settings target writes a file per input: on tmpfs its syncs cost nothing (50 times the inputs per second).
     if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-    for target in outline wav settings; do
+    for target in outline wav settings suspend; do
       inputs=("$root/tests/fuzz/corpus/$target")
       [ -d "$root/tests/fuzz/crashes/$target" ] && inputs+=("$root/tests/fuzz/crashes/$target")
       echo "== $target: stored inputs"

@@ -93,6 +93,12 @@ class WatchedTimer final : public Timer {
     }
     inner_->SetInterval(milliseconds);
   }
+  int Remaining() const override { return inner_->Remaining(); }
+  void StartWithRemaining(int milliseconds) override {
+    ++watch_.run;
+    inner_->StartWithRemaining(milliseconds);
+  }
+  std::uint64_t CountOrder() const override { return inner_->CountOrder(); }
 
  private:
   Timer* inner_;

@@ -6,8 +6,8 @@
 
 namespace chompo {
 
-void VirtualTimer::Arm() {
-  due_ = clock_->now_ + interval_;
+void VirtualTimer::ArmIn(std::int64_t milliseconds) {
+  due_ = clock_->now_ + milliseconds;
   order_ = ++clock_->arm_count_;
 }
 
@@ -21,6 +21,17 @@ void VirtualTimer::SetInterval(int milliseconds) {
   if (milliseconds == interval_) return;
   interval_ = milliseconds;
   if (enabled_) Arm();
+}
+
+int VirtualTimer::Remaining() const {
+  if (!enabled_ || interval_ <= 0) return -1;
+  const std::int64_t left = due_ - clock_->now_;
+  return left > 0 ? static_cast<int>(left) : 0;  // 0: due at this instant, its tick still to fire
+}
+
+void VirtualTimer::StartWithRemaining(int milliseconds) {
+  enabled_ = true;
+  ArmIn(milliseconds > 0 ? milliseconds : 0);
 }
 
 Timer* VirtualClock::CreateTimer(const char* name, int interval, Timer::Handler handler) {

@@ -16,13 +16,17 @@ class VirtualTimer final : public Timer {
   void SetEnabled(bool enabled) override;
   int Interval() const override { return interval_; }
   void SetInterval(int milliseconds) override;
+  int Remaining() const override;
+  void StartWithRemaining(int milliseconds) override;
+  std::uint64_t CountOrder() const override { return order_; }
 
   // The virtual time of the next tick; meaningful only while enabled.
   std::int64_t Due() const { return due_; }
 
  private:
   friend class VirtualClock;
-  void Arm();
+  void Arm() { ArmIn(interval_); }
+  void ArmIn(std::int64_t milliseconds);
 
   VirtualClock* clock_ = nullptr;
   const char* name_ = "";

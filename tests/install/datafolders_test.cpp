@@ -56,11 +56,13 @@ TEST(DataFolders, WorkingFolderThenProgramFolderThenInstalledDataThenPlatformFol
 
   const QStringList folders = DataFolders();
   const QString program = QCoreApplication::applicationDirPath();
-  ASSERT_GE(folders.size(), 4) << qPrintable(folders.join(u' '));
+  ASSERT_GE(folders.size(), 5) << qPrintable(folders.join(u' '));
   EXPECT_EQ(folders[0], QDir(work.path()).canonicalPath());
   EXPECT_EQ(folders[1], program);
+  // Beside the program in either install layout: bin with share/chompo, games with share/games/chompo.
   EXPECT_EQ(folders[2], QDir::cleanPath(program + QStringLiteral("/" CHOMPO_DATA_FROM_BIN)));
-  EXPECT_EQ(folders.indexOf(QDir(platform_data.filePath(QStringLiteral("chompo"))).absolutePath()), 3)
+  EXPECT_EQ(folders[3], QDir::cleanPath(program + QStringLiteral("/" CHOMPO_DATA_FROM_GAMES)));
+  EXPECT_EQ(folders.indexOf(QDir(platform_data.filePath(QStringLiteral("chompo"))).absolutePath()), 4)
       << qPrintable(folders.join(u' '));
 
   // The same clip in the working folder and in the platform's: the working folder's, as before installing.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a private folder, checks what a desktop needs of it, then starts the installed
 # program from an unrelated folder under its own Xvfb, the way a menu would.
-# Usage: install_test.sh BUILD_DIR [CMAKE]
+# Then packs the same build as the Debian package and checks it with lintian.
+# Usage: install_test.sh BUILD_DIR [CMAKE [CPACK]]
 set -u
 build=$(realpath "$1")
 cmake=${2:-cmake}
+cpack=$(command -v "${3:-cpack}")  # by its full path: one run has a PATH without it
 id=invalid.tarvex.Chompo
 work=$(mktemp -d)
 failures=0
@@ -29,17 +31,22 @@ root=$stage/usr
 for f in bin/chompo share/chompo/readme.txt share/chompo/whatsnew.txt \
          share/chompo/SOUND/{BEEP,POINT,BONUS,START,ERRORE}.WAV \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/icons/hicolor/scalable/apps/$id.svg; do
+         share/icons/hicolor/scalable/apps/$id.svg share/man/man6/chompo.6.gz \
+         share/doc/chompo/copyright share/doc/chompo/changelog.gz; do
   [ -s "$root/$f" ] || fail "$f not installed"
 done
-for size in 48 128 256; do
+# The games layout is the package's alone.
+[ -e "$root/games" ] || [ -e "$root/share/games" ] && fail "a plain install wrote the games layout too"
+for size in 16 22 24 32 48 64 128 256; do
   png=$root/share/icons/hicolor/${size}x${size}/apps/$id.png
   got=$(identify -format '%wx%h' "$png" 2>/dev/null)
   [ "$got" = "${size}x${size}" ] || fail "icon $size: '$got'"
-  # Cut to the outline: the corners are see-through, the middle is not.
-  corner=$(convert "$png" -format '%[fx:p{0,0}.a]' info:)
+  # Cut to the outline: the top-left corner of the drawing (centred, 368 of 576 units wide) lies outside the
+  # device's rounded top and is see-through, the middle is not.
+  left=$(((104 * size + 575) / 576))
+  corner=$(convert "$png" -format "%[fx:p{$left,0}.a]" info:)
   middle=$(convert "$png" -format "%[fx:p{$((size / 2)),$((size / 2))}.a]" info:)
-  [ "$corner" = 0 ] && [ "$middle" = 1 ] || fail "icon $size: corner alpha $corner, middle alpha $middle"
+  [ "$corner" = 0 ] && [ "$middle" = 1 ] || fail "icon $size: drawing's corner alpha $corner, middle alpha $middle"
 done
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
 
@@ -52,11 +59,53 @@ grep -qx "Icon=$id" "$desktop" || fail "the entry names another icon"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" \
   || fail "the metainfo does not launch the entry"
 
-# --- The program as the entry starts it, from a folder that holds nothing of it.
+# --- The manual page: every key the program's help lists has its line in the page's key list.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 program=$root/bin/${exec_line%% *}
 [ -x "$program" ] || { fail "Exec '$exec_line' is not the installed program"; exit 1; }
+# Help lines name keys in a first column ("  Ctrl+0   Back to ..."), several at once split by commas.
+help_keys=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | sed -n '/^Keys/,$p' \
+  | sed -n 's/^  \([^ ]\|[^ ].*[^ ]\)   *[^ ].*/\1/p' | sed 's/, /\n/g')
+page_keys=$(zcat "$root/share/man/man6/chompo.6.gz" | sed -n 's/^\.KEY "\([^"]*\)".*/\1/p' | sed 's/, /\n/g')
+[ -n "$help_keys" ] || fail "no keys found in --help: the test no longer reads its key list"
+while read -r key; do
+  [ -z "$key" ] && continue
+  grep -qxF -- "$key" <<<"$page_keys" || fail "the manual page has no .KEY line for '$key', which --help lists"
+done <<<"$help_keys"
 
+# --- The Debian package from the same build: the games layout, its dependencies, lintian.
+deb_dir=$work/package
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$deb_dir" >"$work/cpack.log" 2>&1 \
+  || { fail "cpack failed"; cat "$work/cpack.log"; }
+deb=$(ls "$deb_dir"/*.deb 2>/dev/null | head -1)
+if [ -n "$deb" ]; then
+  dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
+  for f in /usr/games/chompo /usr/share/games/chompo/SOUND/BEEP.WAV /usr/share/games/chompo/readme.txt \
+           /usr/share/man/man6/chompo.6.gz /usr/share/doc/chompo/copyright /usr/share/doc/chompo/changelog.gz \
+           /usr/share/icons/hicolor/16x16/apps/$id.png; do
+    grep -qxF "$f" "$work/contents" || fail "the package lacks $f"
+  done
+  grep -q '^/usr/bin/\|^/usr/share/chompo/' "$work/contents" && fail "the package holds the plain layout too"
+  # The library scan ran: the Qt libraries the program links are among the dependencies.
+  depends=$(dpkg-deb -f "$deb" Depends)
+  grep -q 'libqt6widgets6' <<<"$depends" && pass "package depends on Qt" || fail "Depends without Qt: '$depends'"
+  # Errors and warnings fail; informational tags are printed, and judged in the README.
+  lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 \
+    && pass "lintian: no errors or warnings" || fail "lintian"
+  grep -v '^N: ' "$work/lintian.log" | grep -v 'running with root privileges' || true
+  dpkg-deb -x "$deb" "$work/unpacked"
+else
+  fail "cpack made no package"
+fi
+# Without dpkg-shlibdeps cpack must stop rather than pack a package without its library dependencies.
+mkdir -p "$work/no-dpkg-dev"
+PATH=$work/no-dpkg-dev "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/no-dpkg-dev" \
+  >"$work/cpack-bare.log" 2>&1 && fail "cpack made a package without dpkg-shlibdeps"
+grep -q 'apt-get install dpkg-dev' "$work/cpack-bare.log" && pass "cpack without dpkg-dev says what to install" \
+  || { fail "cpack without dpkg-shlibdeps gave no clear message"; cat "$work/cpack-bare.log"; }
+ls "$work/no-dpkg-dev"/*.deb >/dev/null 2>&1 && fail "a package was left behind without dpkg-shlibdeps"
+
+# --- The program as the entry starts it, from a folder that holds nothing of it.
 mkdir -p "$work/home" "$work/nothing" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 # A display number well away from the ones people type by hand; another server may take it first, so the next
@@ -126,7 +175,17 @@ start platform "$work/nothing:$work/elsewhere"
   || { fail "no splash with the data in XDG_DATA_DIRS (error box: ${error:-none})"; cat "$work/platform.log"; }
 stop
 
-# 3. Nowhere: the error box as always, and no splash. This is what runs 1 and 2 would show had they missed.
+# 3. The package's tree, the program in games and its data in share/games/chompo.
+if [ -x "$work/unpacked/usr/games/chompo" ]; then
+  program=$work/unpacked/usr/games/chompo
+  start games "$work/nothing"
+  [ -n "$splash" ] && [ -z "$error" ] && pass "the packaged program found its clips in share/games/chompo" \
+    || { fail "no splash from the package's tree (error box: ${error:-none})"; cat "$work/games.log"; }
+  stop
+  program=$root/bin/${exec_line%% *}
+fi
+
+# 4. Nowhere: the error box as always, and no splash. This is what runs 1 to 3 would show had they missed.
 start nowhere "$work/nothing"
 [ -n "$error" ] && [ -z "$splash" ] && pass "without the clips the error box shows" \
   || fail "no error box without the clips (splash: ${splash:-none})"

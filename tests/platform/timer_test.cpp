@@ -113,6 +113,10 @@ class TimerSemantics : public ::testing::TestWithParam<Kind> {
   Timer* Make(int index, int interval) {
     return rig_->Backend().CreateTimer("T", rig_->Milliseconds(interval), kHandlers[index]);
   }
+  // Notes, as if it were a tick of the given index, the instant the timer's Remaining says its next tick falls.
+  void NoteDue(int index, const Timer* t) {
+    g_ticks.push_back({index, rig_->Now() + static_cast<double>(t->Remaining()) / rig_->Milliseconds(1)});
+  }
   // Empty when the ticks are the expected ones by timer, in order, each at its due time within the rig's
   // tolerance; otherwise what differs.
   std::string Mismatch(const std::vector<Tick>& expected) const {
@@ -253,6 +257,123 @@ TEST_P(TimerSemantics, HandlersArmAndDisarmOtherTimersDuringATick) {
     if (g_ticks.size() != 4) return std::vector<Tick>(4, Tick{-1, 0});
     return std::vector<Tick>{
         {0, t0 + 40}, {1, g_ticks[0].at + 30}, {1, g_ticks[0].at + 60}, {0, g_ticks[2].at + 40}};
+  });
+}
+
+TEST_P(TimerSemantics, RemainingTellsWhenTheNextTickFalls) {
+  Check([&] {
+    Timer* t = Make(0, 60);
+    EXPECT_EQ(t->Remaining(), -1);  // disabled: no tick pending
+    const double t0 = rig_->Now();
+    t->SetEnabled(true);
+    rig_->Run(20);
+    NoteDue(1, t);  // 40 steps left: t0 + 60
+    rig_->Run(50);
+    NoteDue(1, t);  // past the tick at t0 + 60, the next at t0 + 120
+    t->SetEnabled(false);
+    EXPECT_EQ(t->Remaining(), -1);
+    return std::vector<Tick>{{1, t0 + 60}, {0, t0 + 60}, {1, t0 + 120}};
+  });
+}
+
+TEST_P(TimerSemantics, StartWithRemainingTicksAfterItThenEveryInterval) {
+  for (int remaining : {20, 90}) {  // sooner and later than the interval
+    Check([&] {
+      Timer* t = Make(0, 60);
+      const double t0 = rig_->Now();
+      t->StartWithRemaining(rig_->Milliseconds(remaining));
+      EXPECT_TRUE(t->Enabled());
+      EXPECT_EQ(t->Interval(), rig_->Milliseconds(60));
+      NoteDue(1, t);
+      rig_->Run(remaining + 130);
+      const double first = t0 + remaining;
+      return std::vector<Tick>{{1, first}, {0, first}, {0, first + 60}, {0, first + 120}};
+    });
+  }
+}
+
+TEST_P(TimerSemantics, StartWithRemainingOnARunningTimerStartsItsCountOver) {
+  Check([&] {
+    Timer* t = Make(0, 60);
+    t->SetEnabled(true);
+    rig_->Run(30);
+    const double t1 = rig_->Now();
+    t->StartWithRemaining(rig_->Milliseconds(45));
+    rig_->Run(60);
+    return std::vector<Tick>{{0, t1 + 45}};  // the old count would have ticked at t1 + 30
+  });
+}
+
+TEST_P(TimerSemantics, AfterStartWithRemainingTheOtherRulesHold) {
+  // Each rule applied 10 steps into a short first count of 20, on a timer of 60; ticks relative to then.
+  const struct {
+    const char* rule;
+    void (*apply)(Timer*, TimerRig&);
+    std::vector<double> ticks;
+  } cases[] = {
+      {"enabling again and the same interval change nothing",
+       [](Timer* t, TimerRig& rig) {
+         t->SetEnabled(true);
+         t->SetInterval(rig.Milliseconds(60));
+       },
+       {10, 70}},
+      {"off and on again restarts a full interval",
+       [](Timer* t, TimerRig&) {
+         t->SetEnabled(false);
+         EXPECT_EQ(t->Remaining(), -1);
+         t->SetEnabled(true);
+       },
+       {60}},
+      {"a different interval restarts the count with it",
+       [](Timer* t, TimerRig& rig) { t->SetInterval(rig.Milliseconds(40)); },
+       {40, 80}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Check([&] {
+      Timer* t = Make(0, 60);
+      t->StartWithRemaining(rig_->Milliseconds(20));
+      rig_->Run(10);
+      const double t1 = rig_->Now();
+      c.apply(t, *rig_);
+      rig_->Run(90);
+      std::vector<Tick> expected;
+      for (double at : c.ticks) expected.push_back({0, t1 + at});
+      return expected;
+    });
+  }
+}
+
+TEST_P(TimerSemantics, TicksStartedWithEqualRemainingFireInTheOrderStarted) {
+  // A resumed game starts its timers one after another; ties must come out in that order.
+  Check([&] {
+    Timer* a = Make(0, 100);
+    Timer* b = Make(1, 70);
+    const double t0 = rig_->Now();
+    b->StartWithRemaining(rig_->Milliseconds(30));
+    a->StartWithRemaining(rig_->Milliseconds(30));
+    EXPECT_LT(b->CountOrder(), a->CountOrder());
+    rig_->Run(50);
+    return std::vector<Tick>{{1, t0 + 30}, {0, t0 + 30}};
+  });
+}
+
+TEST_P(TimerSemantics, CountOrderGrowsWithEachStartAndRepeat) {
+  Check([&] {
+    Timer* a = Make(0, 40);
+    Timer* b = Make(1, 200);
+    const double t0 = rig_->Now();
+    a->SetEnabled(true);
+    b->SetEnabled(true);
+    EXPECT_LT(a->CountOrder(), b->CountOrder());
+    const std::uint64_t before = b->CountOrder();
+    b->SetEnabled(true);  // already counting: no new count
+    EXPECT_EQ(b->CountOrder(), before);
+    rig_->Run(60);
+    if (g_ticks.size() == 1) {
+      EXPECT_GT(a->CountOrder(), b->CountOrder());  // a's repeat counts after b's start
+    }
+    return std::vector<Tick>{{0, t0 + 40}};
   });
 }
 

@@ -18,7 +18,7 @@ TestDevice::TestDevice(const Options& options)
     sound.AddClip(kErroreClip, 1600);
   }
   G = GameState{};
-  Assemble_Device(face, clock, sound, host, store);
+  Assemble_Device(face, clock, options.captions ? static_cast<SoundBackend&>(captioned) : sound, host, store);
 }
 
 Element& TestDevice::E(const char* name) {

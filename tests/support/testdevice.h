@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "captions.h"
 #include "facade.h"
 #include "game.h"
 #include "recordingsound.h"
@@ -18,6 +19,7 @@ class TestDevice {
     std::uint32_t seed = 1;
     TimeOfDay start = {10, 0, 0, 0};
     bool clips = true;  // the five clips can be opened
+    bool captions = false;  // the game's sound goes through the captions (captioned) first
   };
 
   TestDevice() : TestDevice(Options{}) {}
@@ -47,6 +49,7 @@ class TestDevice {
 
   VirtualClock clock;
   RecordingSound sound{clock};
+  CaptionedSound captioned{sound, [](void* c) { return static_cast<VirtualClock*>(c)->Now(); }, &clock};
   TestHost host;
   MemoryStore store;
   DisplayList face;

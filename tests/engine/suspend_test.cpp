@@ -1,0 +1,227 @@
+// Suspend and resume: a game suspended at moments that matter and resumed on a fresh device goes on exactly
+// as the unbroken game does, by the golden trace; a text that is not a suspended game of this version is
+// refused with its reason and leaves the device as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "randomplay.h"
+#include "session.h"
+
+namespace chompo {
+namespace {
+
+using namespace play;
+
+// One game of the random player, from its first click to game over, pausing between actions. The game starts
+// at level 5 so that clearing one board brings the GOOD bonus.
+std::string PlayRandom(Session& s, std::uint32_t seed) {
+  RandomPlayer player(seed);
+  bool started = false;
+  while (s.Now() < 3600 * 1000 && !(started && !G.InGioco)) {
+    s.Advance(player.NextPause());
+    s.Pause();
+    int key = 0;
+    switch (player.Choose(&key)) {
+      case RandomPlayer::Action::Key:
+        FormKeyDown(key);
+        FormKeyUp(key);
+        break;
+      case RandomPlayer::Action::Ama:
+        Puls_AmaClick();
+        break;
+      case RandomPlayer::Action::Pro:
+        Puls_ProClick();
+        break;
+      case RandomPlayer::Action::Time:
+        Puls_TimeClick();
+        break;
+    }
+    if (!started && G.InGioco) {
+      started = true;
+      G.Livello = 5;
+    }
+    s.Note();
+  }
+  return s.Trace();
+}
+
+bool Acceso(const Timer* t) {
+  return t->Enabled();
+}
+bool FantasmaInCammino() {
+  for (int n = 1; n <= G.NumFantasmi; ++n)
+    if (G.Fantasmi[n].Attivo) return true;
+  return false;
+}
+
+struct Moment {
+  const char* name;
+  bool (*when)();
+};
+const Moment kMoments[] = {
+    {"start screen, the man never placed",
+     [] {
+       return G.InGioco && Form1.Timer_MusicaInizio->Interval() == kAttesaInizioPartita && G.OminoX == 0;
+     }},
+    {"level intro", [] { return Acceso(Form1.Timer_MostraLivello); }},
+    {"status screen", [] { return Acceso(Form1.Timer_MostraVite); }},
+    {"play, a ghost mid-step",
+     [] {
+       const int left = Form1.TimerFantasmi->Remaining();
+       return FantasmaInCammino() && G.Pillola == 0 && left > 100 && left < 600;
+     }},
+    {"a released ghost waiting on 33", [] { return Acceso(Form1.TimerLibera2); }},
+    {"the apple out", [] { return Acceso(Form1.TimerMela); }},
+    {"power", [] { return G.Pillola >= 2 && G.Pillola < kBattitiPillola && FantasmaInCammino(); }},
+    {"bonus pause", [] { return Acceso(Form1.Timer_MusicaSpeciale); }},
+    {"an eaten ghost on its way back", [] { return Acceso(Form1.TimerMangiato); }},
+    {"life-lost pause", [] { return Acceso(Form1.Timer_MusicaErrore); }},
+    {"a later life, the tune channel holding the error clip",
+     [] { return G.Vite < kViteIniziali && G.PuoMuovere; }},
+    {"board cleared", [] { return G.InGioco && G.PuntiRimasti == 0; }},
+    {"GOOD bonus", [] { return Acceso(Form1.TimerProcGood); }},
+};
+
+TEST(SuspendResume, RandomGamesGoOnAsTheUnbrokenOnesFromEachMoment) {
+  for (std::uint32_t seed : {1u, 3u, 4u}) {  // games that reach every moment
+    const TestDevice::Options device{.seed = seed, .start = {9, 41, 30, 250}};
+    Session unbroken(device);
+    const std::string expected = PlayRandom(unbroken, seed);
+    for (const Moment& m : kMoments) {
+      SCOPED_TRACE(std::string(m.name) + ", seed " + std::to_string(seed));
+      Session s(device);
+      s.suspend_when = m.when;
+      const std::string trace = PlayRandom(s, seed);
+      ASSERT_GE(s.suspended_at, 0) << "the game never got there";
+      EXPECT_EQ(FirstDifference(expected, trace), "") << "suspended at " << s.suspended_at;
+    }
+  }
+}
+
+TEST(SuspendResume, TheGoldenWalkSuspendedMidGameMatchesItsBaseline) {
+  std::ifstream in(GoldenPath("walk.trace"));
+  ASSERT_TRUE(in);
+  std::stringstream stored;
+  stored << in.rdbuf();
+  for (const Moment& m : kMoments) {
+    if (std::strcmp(m.name, "play, a ghost mid-step") != 0 && std::strcmp(m.name, "life-lost pause") != 0)
+      continue;
+    SCOPED_TRACE(m.name);
+    Session s(WalkDevice());
+    s.suspend_when = m.when;
+    const std::string trace = PlayWalk(s);
+    ASSERT_GE(s.suspended_at, 0);
+    EXPECT_EQ(FirstDifference(stored.str(), trace), "") << "suspended at " << s.suspended_at;
+  }
+}
+
+// A real suspended game to damage: a professional game 3 s into play.
+std::string Suspended() {
+  TestDevice d;
+  d.Create();
+  StartGame(d, 3);
+  d.Advance(3000);
+  char text[kMaxPartitaSospesa];
+  return std::string(text, Sospendi_Partita(text, sizeof text));
+}
+
+// The line of that field replaced (by nothing: removed), or a line added before the check line.
+std::string WithLine(std::string text, const std::string& field, const std::string& line) {
+  const std::size_t at = text.find("\n" + field + " ");
+  if (at == std::string::npos) return text.insert(text.rfind("check "), line + "\n");
+  const std::size_t end = text.find('\n', at + 1);
+  return text.replace(at + 1, end - at, line.empty() ? "" : line + "\n");
+}
+
+// The check line made to match again, so that the checks behind it are reached.
+std::string Signed(std::string text) {
+  text.resize(text.rfind("check "));
+  char line[32];
+  std::snprintf(line, sizeof line, "check %08x\n",
+                static_cast<unsigned>(Somma_Controllo(text.data(), text.size())));
+  return text + line;
+}
+
+// What the device shows and runs, and the game's counters.
+std::string Snapshot(TestDevice& d) {
+  std::string s = "[" + d.ReadOut() + "] " + d.Lit() + " | " + Armed(d) + " |";
+  for (int i = 0; i < kNumeroTimer; ++i) s += " " + std::to_string(Timer_Dispositivo(i)->Remaining());
+  for (int v : {int(G.InGioco), G.NumFantasmi, G.Score, G.Vite, G.Livello, G.OminoX, G.OminoY, G.PuntiRimasti,
+                G.Pillola, G.Gabbia[1], G.Gabbia[2], G.Gabbia[3]})
+    s += " " + std::to_string(v);
+  return s;
+}
+
+TEST(SuspendResume, ADamagedTextOrOneOfAnotherVersionIsRefusedAndChangesNothing) {
+  const std::string good = Suspended();
+  ASSERT_NE(good.find("\nPillola 0\n"), std::string::npos) << good;
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "not a suspended game"},
+      {"something else", "[General]\nHiScoreA=5000\n", "not a suspended game"},
+      {"another version", Signed(WithLine(good, "version", "version 2")),
+       "another version of the program (version 2;"},
+      {"no version", WithLine(good, "version", "edition 1"), "no version line"},
+      {"too large", good + std::string(kMaxPartitaSospesa, ' '), "too large"},
+      {"cut short", good.substr(0, good.size() - 5), "does not end with its check line"},
+      {"a value changed", WithLine(good, "Score", "Score 900"), "check sum does not match"},
+      {"a field missing", Signed(WithLine(good, "Livello", "")), "Livello is missing"},
+      {"a field twice", Signed(WithLine(good, "Lit", "Score 5")), "a second \"Score\""},
+      {"an unknown field", Signed(WithLine(good, "Lit", "Bonus 1")), "an unknown field \"Bonus\""},
+      {"out of range", Signed(WithLine(good, "Pillola", "Pillola 33")), "out of range for \"Pillola\""},
+      {"not a number", Signed(WithLine(good, "Vite", "Vite 2x")), "out of range for \"Vite\""},
+      {"too many values", Signed(WithLine(good, "Vite", "Vite 2 3")), "wrong number of values"},
+      {"no game", Signed(WithLine(good, "InGioco", "InGioco 0")), "no game was running"},
+      {"the man off the board", Signed(WithLine(good, "OminoX", "OminoX 0")), "the man is not on a cell"},
+      {"a second man", Signed(WithLine(good, "OminoX", "OminoX 7")), "a man is shown away"},
+      {"items and weight apart", Signed(WithLine(good, "PuntiRimasti", "PuntiRimasti 19")),
+       "the items shown weigh 20"},
+      {"a ghost in two slots", Signed(WithLine(good, "Gabbia", "Gabbia 3 3 0")), "cage slot 2 holds ghost 3"},
+      {"a ghost nowhere", Signed(WithLine(good, "Fantasmi2", "Fantasmi2 4 1 1")), "ghost 2 is not on a cell"},
+      {"an element of no game", Signed(WithLine(good, "Lit", "Lit Im_Omino58 Im_NumA")),
+       "unknown element \"Im_NumA\""},
+      {"a glyph of no read-out", Signed(WithLine(good, "NumPos1", "NumPos1 Im_Mela")), "unknown glyph"},
+      {"more time than the interval", Signed(WithLine(good, "TimerFantasmi", "TimerFantasmi 1 710 711")),
+       "out of range for \"TimerFantasmi\""},
+      {"an unknown clip", Signed(WithLine(good, "MPlayer_Musiche", "MPlayer_Musiche /etc/passwd")),
+       "unknown clip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDevice d;
+    d.Create();
+    Puls_TimeClick();  // the clock runs: it must go on running
+    d.Advance(1500);
+    const std::string before = Snapshot(d);
+    const char* why = "";
+    EXPECT_FALSE(Riprendi_Partita(c.text.data(), c.text.size(), &why));
+    EXPECT_NE(std::strstr(why, c.reason), nullptr) << why;
+    EXPECT_EQ(Snapshot(d), before);
+  }
+}
+
+TEST(SuspendResume, OnlyARunningGameIsSuspendedAndOnlyOntoAnIdleDevice) {
+  const std::string good = Suspended();
+  TestDevice d;
+  d.Create();
+  char text[kMaxPartitaSospesa];
+  EXPECT_EQ(Sospendi_Partita(text, sizeof text), 0u);  // no game
+  StartGame(d, 2);
+  EXPECT_EQ(Sospendi_Partita(text, 100), 0u);  // does not fit
+  const std::string before = Snapshot(d);
+  const char* why = "";
+  EXPECT_FALSE(Riprendi_Partita(good.data(), good.size(), &why));
+  EXPECT_STREQ(why, "a game is running");
+  EXPECT_EQ(Snapshot(d), before);
+}
+
+}  // namespace
+}  // namespace chompo
