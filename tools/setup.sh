@@ -12,6 +12,7 @@ jobs=$(nproc)
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libsdl2-dev libgtest-dev libgl-dev
+  libpulse-dev  # the headers of the sound server's client library, opened at run time like SDL
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick sox
   qt6-base-private-dev  # the accessibility test switches on Qt's platform bridge, as a screen reader does

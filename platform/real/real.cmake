@@ -1,13 +1,15 @@
-# The real backends: Qt timers and host, sound on SDL2, QSettings store.
+# The real backends: Qt timers and host, sound on our own server stream or SDL2, QSettings store.
 add_library(chompo_platform_real STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qttimers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlapi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mixer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pulseoutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlsound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wavclip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qthost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qsettingsstore.cpp)
 target_include_directories(chompo_platform_real PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# SDL2 is loaded through QLibrary when sound is first needed: only its headers are used here.
+# SDL2 and libpulse are loaded through QLibrary when sound is first needed: only their headers are used here.
 target_include_directories(chompo_platform_real PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(chompo_platform_real
   PUBLIC chompo_platform Qt6::Core Qt6::Gui Qt6::Widgets)

@@ -81,7 +81,10 @@ bool Load(QLibrary& sdl, SdlApi* api, std::string* reason) {
       Resolve(sdl, "SDL_GameControllerOpen", &api->GameControllerOpen, reason) &&
       Resolve(sdl, "SDL_GameControllerClose", &api->GameControllerClose, reason) &&
       Resolve(sdl, "SDL_GameControllerGetJoystick", &api->GameControllerGetJoystick, reason) &&
-      Resolve(sdl, "SDL_JoystickInstanceID", &api->JoystickInstanceID, reason);
+      Resolve(sdl, "SDL_JoystickInstanceID", &api->JoystickInstanceID, reason) &&
+      Resolve(sdl, "SDL_RWFromConstMem", &api->RWFromConstMem, reason) &&
+      Resolve(sdl, "SDL_LoadWAV_RW", &api->LoadWAV_RW, reason) &&
+      Resolve(sdl, "SDL_FreeWAV", &api->FreeWAV, reason);
   if (!resolved) return false;
   api->SetHint = LockedSetHint;
   api->SetHintWithPriority = LockedSetHintWithPriority;

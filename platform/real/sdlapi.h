@@ -7,9 +7,9 @@
 
 namespace chompo {
 
-// The entry points the program uses, the sound's and the controllers', from one copy of the library. Loading
-// SDL (and the sound server, codec and display libraries it pulls in) costs start-up time and memory that the
-// splash window should not wait for.
+// The entry points the program uses (the sound's, the WAV reader's and the controllers') from one copy of the
+// library. Loading SDL (and the sound server, codec and display libraries it pulls in) costs start-up time and
+// memory that the splash window should not wait for.
 //
 // SDL guards neither its hints nor the use counts its subsystems share (audio and controllers both hold the
 // event subsystem), while a sound job restarts audio on a thread of its own: the four entries that change them
@@ -35,6 +35,11 @@ struct SdlApi {
   decltype(&SDL_GameControllerClose) GameControllerClose;
   decltype(&SDL_GameControllerGetJoystick) GameControllerGetJoystick;
   decltype(&SDL_JoystickInstanceID) JoystickInstanceID;
+
+  // The WAV reader, for the encodings our own does not decode.
+  decltype(&SDL_RWFromConstMem) RWFromConstMem;
+  decltype(&SDL_LoadWAV_RW) LoadWAV_RW;
+  decltype(&SDL_FreeWAV) FreeWAV;
 };
 
 // Loads the library once, from whichever thread asks first, for the program's life; later calls return the

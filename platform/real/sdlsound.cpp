@@ -1,13 +1,15 @@
-// Sound channels mixed into SDL2's audio output, which is loaded at the first need, closed while silent and
-// brought back by itself when the sound server goes away and returns.
+// Sound channels mixed into our own stream to the sound server or into SDL2's audio output, each loaded at the
+// first need, closed while silent and brought back by itself when the sound server goes away and returns.
 #include "sdlsound.h"
 
+#include <QLibrary>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "sdlapi.h"
 #include "wavclip.h"
@@ -21,33 +23,25 @@ static_assert(SdlSoundBackend::kRate == kClipRate, "the clips are decoded at the
 // Set once the library is in; every SDL call comes after a successful load.
 const SdlApi* g_sdl = nullptr;
 
+// The ALSA library prints its own errors on stderr, eight lines each time SDL probes a machine without a sound
+// card, and nobody can act on them: our own line says there is no sound. Silenced in the copy SDL loads (the
+// same one, loaded once per process), before SDL first reaches it.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    static QLibrary alsa;
+    alsa.setFileNameAndVersion(QStringLiteral("asound"), 2);
+    alsa.setLoadHints(QLibrary::PreventUnloadHint);  // our handler stays set for the process's life
+    if (!alsa.load()) return;  // no ALSA, nothing to silence
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(alsa.resolve("snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+  });
+}
+
 }  // namespace
-
-std::int16_t SoftLimit(std::int32_t sum) {
-  if (sum >= -kMixKnee && sum <= kMixKnee) return static_cast<std::int16_t>(sum);
-  // tanh has slope 1 at the knee, so the bend starts without a corner, and it never reaches 1.
-  const double range = kMixCeiling - kMixKnee;
-  const double over = (std::abs(static_cast<double>(sum)) - kMixKnee) / range;
-  const int bent = std::min(kMixCeiling - 1, kMixKnee + static_cast<int>(std::lround(range * std::tanh(over))));
-  return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
-}
-
-void MixVoices(std::span<Voice* const> voices, std::span<std::int16_t> out) {
-  constexpr std::size_t kBlock = 256;
-  for (std::size_t done = 0; done < out.size(); done += kBlock) {
-    const std::size_t n = std::min(kBlock, out.size() - done);
-    std::int32_t sum[kBlock] = {};
-    for (Voice* v : voices) {
-      if (!v->playing) continue;
-      const std::size_t take = std::min(n, v->samples.size() - v->position);
-      const std::int16_t* clip = v->samples.data() + v->position;
-      for (std::size_t i = 0; i < take; ++i) sum[i] += clip[i];
-      v->position += take;
-      if (v->position >= v->samples.size()) v->playing = false;  // idle at the end
-    }
-    for (std::size_t i = 0; i < n; ++i) out[done + i] = SoftLimit(sum[i]);
-  }
-}
 
 SdlSoundChannel::SdlSoundChannel(SdlSoundBackend& owner, const char* name) : owner_(owner), name_(name) {}
 
@@ -133,78 +127,126 @@ SdlSoundBackend::SdlSoundBackend() : watch_(std::make_unique<QTimer>()) {
 
 SdlSoundBackend::~SdlSoundBackend() { Shutdown(); }
 
-bool SdlSoundBackend::OpenDevice() {
-  // No format changes allowed: SDL converts for the device, and the mix stays 16-bit mono like the clips.
-  SDL_AudioSpec want{};
-  want.freq = kRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kChunkFrames;
-  want.callback = &SdlSoundBackend::Fill;
-  want.userdata = this;
-  const std::uint32_t device = g_sdl->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (device == 0) return false;
-  const char* driver = g_sdl->GetCurrentAudioDriver();
-  dummy_ = driver && std::strcmp(driver, "dummy") == 0;
-  device_ = device;
-  g_sdl->PauseAudioDevice(device, 0);
+bool SdlSoundBackend::OpenServer() {
+  std::string reason;
+  if (!server_.Open(server_buffer_, kServerTimeoutMs, &reason)) {
+    failure_ = reason;
+    return false;
+  }
   return true;
 }
 
-bool SdlSoundBackend::OpenOutput(bool try_real) {
+bool SdlSoundBackend::OpenSdl(bool real) {
   if (!g_sdl) {
-    g_sdl = LoadSdlApi(&failure_);
-    if (!g_sdl) return false;
+    std::string reason;
+    g_sdl = LoadSdlApi(&reason);
+    if (!g_sdl) {
+      failure_ = failure_.empty() ? reason : failure_ + "; " + reason;
+      return false;
+    }
   }
-  if (try_real) {
-    if (sdl_ready_ && fallback_) {
-      g_sdl->QuitSubSystem(SDL_INIT_AUDIO);
-      sdl_ready_ = false;
-    }
-    if (!sdl_ready_) {
-      // The user's choice of driver, or SDL's own order: a fallback had forced the dummy driver over both.
-      g_sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, std::getenv("SDL_AUDIODRIVER"), SDL_HINT_OVERRIDE);
-      sdl_ready_ = g_sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
-      fallback_ = false;
-    }
-    if (sdl_ready_ && OpenDevice()) {
-      if (real_failures_ > 0) std::fprintf(stderr, "chompo: sound output is back\n");
-      real_failures_ = 0;
-      return true;
-    }
-    failure_ = g_sdl->GetError();
-    if (real_failures_ == 0) {
-      std::fprintf(stderr, "chompo: no sound output (%s): running silently, trying again now and then\n",
-                   failure_.c_str());
-    }
-    ++real_failures_;
-    const int wait = std::min(kLongestRetryMs, kFirstRetryMs << std::min(real_failures_ - 1, 8));
-    next_real_try_ = Clock::now() + std::chrono::milliseconds(wait);
-    if (sdl_ready_) g_sdl->QuitSubSystem(SDL_INIT_AUDIO);
+  if (real && sdl_ready_ && fallback_) {
+    g_sdl->QuitSubSystem(SDL_INIT_AUDIO);
     sdl_ready_ = false;
   }
   if (!sdl_ready_) {
-    // A plain hint loses to SDL_AUDIODRIVER.
-    g_sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (real) {
+      // The user's choice of driver, or SDL's own order: a fallback had forced the dummy driver over both.
+      QuietAlsa();
+      g_sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, std::getenv("SDL_AUDIODRIVER"), SDL_HINT_OVERRIDE);
+    } else {
+      // A plain hint loses to SDL_AUDIODRIVER.
+      g_sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
     sdl_ready_ = g_sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
-    fallback_ = true;
+    fallback_ = !real;
   }
-  if (sdl_ready_ && OpenDevice()) return true;
-  failure_ = g_sdl->GetError();
+  if (sdl_ready_) {
+    // No format changes allowed: SDL converts for the device, and the mix stays 16-bit mono like the clips.
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kChunkFrames;
+    want.callback = &SdlSoundBackend::FillSdl;
+    want.userdata = this;
+    device_ = g_sdl->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ != 0) {
+      const char* driver = g_sdl->GetCurrentAudioDriver();
+      output_ = driver && std::strcmp(driver, "dummy") == 0 ? Output::Dummy : Output::Sdl;
+      g_sdl->PauseAudioDevice(device_, 0);
+      return true;
+    }
+  }
+  const std::string reason = g_sdl->GetError();
+  failure_ = failure_.empty() ? reason : failure_ + "; " + reason;
+  if (real && sdl_ready_) {
+    g_sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_ready_ = false;
+  }
   return false;
 }
 
+void SdlSoundBackend::RealFailed() {
+  if (real_failures_ == 0) {
+    std::fprintf(stderr, "chompo: no sound output (%s): running silently, trying again now and then\n",
+                 failure_.c_str());
+  }
+  ++real_failures_;
+  // Where something has played, it is expected back soon; elsewhere every attempt probes every driver.
+  const int wait = server_worked_ || sdl_worked_
+                       ? kRetryMs
+                       : std::min(kLongestRetryMs, kRetryMs << std::min(real_failures_, 5));
+  next_real_try_ = Clock::now() + std::chrono::milliseconds(wait);
+}
+
+void SdlSoundBackend::RealBack() {
+  if (real_failures_ > 0) std::fprintf(stderr, "chompo: sound output is back\n");
+  real_failures_ = 0;
+}
+
+bool SdlSoundBackend::OpenOutput(bool try_real) {
+  failure_.clear();
+  if (try_real) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const bool own_stream = !driver || !*driver;
+    if (own_stream && OpenServer()) {
+      output_ = Output::Server;
+      server_worked_ = true;
+      RealBack();
+      return true;
+    }
+    if (!server_worked_ && OpenSdl(/*real=*/true)) {
+      sdl_worked_ = sdl_worked_ || output_ == Output::Sdl;
+      RealBack();
+      return true;
+    }
+    RealFailed();
+  }
+  return OpenSdl(/*real=*/false);
+}
+
 void SdlSoundBackend::CloseDevice() {
-  const std::uint32_t device = device_.exchange(0);
-  dummy_ = false;
-  // Returns once the audio thread has ended; until then Fill may still run, under the lock as always.
-  if (device != 0) g_sdl->CloseAudioDevice(device);
+  // From here no output mixes: nothing is taken from the clips for a buffer that will not be heard.
+  output_ = Output::None;
+  // Each returns once its thread has ended.
+  server_.Close();
+  if (device_ != 0) g_sdl->CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 bool SdlSoundBackend::DeviceLost() const {
-  const std::uint32_t device = device_.load();
-  // SDL stops a device whose server connection or hardware went away; it never starts again by itself.
-  return device != 0 && g_sdl->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+  switch (output_.load()) {
+    case Output::Server:
+      return server_.Lost();
+    case Output::Sdl:
+    case Output::Dummy:
+      // SDL stops a device whose server connection or hardware went away; it never starts again by itself.
+      return g_sdl->GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    case Output::None:
+      break;
+  }
+  return false;
 }
 
 void SdlSoundBackend::Launch(Job job) {
@@ -212,8 +254,24 @@ void SdlSoundBackend::Launch(Job job) {
   job_ = job;
   job_done_ = false;
   job_thread_ = std::thread([this, job] {
+    if (job == Job::Retry && server_worked_) {
+      // The server's stream is tried while the dummy driver plays on: nothing changes unless it comes up.
+      failure_.clear();
+      if (OpenServer()) {
+        if (device_ != 0) g_sdl->CloseAudioDevice(device_);
+        device_ = 0;
+        g_sdl->QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_ready_ = fallback_ = false;
+        output_ = Output::Server;
+        RealBack();
+      } else {
+        RealFailed();
+      }
+      job_done_ = true;
+      return;
+    }
     CloseDevice();
-    if (job == Job::Reopen) {
+    if (job != Job::Close) {
       // A lost server leaves SDL's connection dead: only a fresh start of the subsystem reaches the new one.
       if (sdl_ready_) g_sdl->QuitSubSystem(SDL_INIT_AUDIO);
       sdl_ready_ = false;
@@ -240,11 +298,11 @@ bool SdlSoundBackend::StartOutput(std::string* error) {
     return false;
   }
   // A reopen under way brings the sound with it; a close under way is waited for.
-  if (job_ == Job::Reopen && JobRunning()) return true;
+  if ((job_ == Job::Reopen || job_ == Job::Retry) && JobRunning()) return true;
   WaitJob();
-  if (device_ != 0) return true;
+  if (OutputOpen()) return true;
   // Opened here on the caller's thread, as the game wants sound now; a real output that failed last time is
-  // retried in the background instead, once due.
+  // retried in the background instead (the Play that follows asks for it).
   if (!OpenOutput(/*try_real=*/real_failures_ == 0)) {
     failed_ = true;
     std::fprintf(stderr, "chompo: no sound: %s\n", failure_.c_str());
@@ -259,14 +317,17 @@ bool SdlSoundBackend::StartOutput(std::string* error) {
 void SdlSoundBackend::Shutdown() {
   watch_->stop();
   WaitJob();
-  if (g_sdl) CloseDevice();
+  CloseDevice();
   for (auto& c : channels_) c->Close();
   if (sdl_ready_) g_sdl->QuitSubSystem(SDL_INIT_AUDIO);
   sdl_ready_ = false;
   fallback_ = false;
   real_failures_ = 0;
   next_real_try_ = {};
+  server_worked_ = sdl_worked_ = false;
   failed_ = false;
+  std::lock_guard lock(mutex_);
+  limiter_.Reset();
 }
 
 SoundChannel* SdlSoundBackend::CreateChannel(const char* name) {
@@ -288,7 +349,7 @@ bool SdlSoundBackend::AnyPlaying() const {
 
 void SdlSoundBackend::AfterPlayOrStop() {
   silent_since_ = Clock::now();
-  if (JobRunning() || device_ == 0) return;
+  if (JobRunning() || !OutputOpen()) return;
   if (!watch_->isActive()) watch_->start();
   // Sound wanted now: a lost stream or a due retry of the real output need not wait for the next watch.
   WatchOutput();
@@ -296,7 +357,7 @@ void SdlSoundBackend::AfterPlayOrStop() {
 
 void SdlSoundBackend::Watch() {
   if (JobRunning()) return;
-  if (device_ == 0) {
+  if (!OutputOpen()) {
     watch_->stop();
     return;
   }
@@ -314,25 +375,39 @@ void SdlSoundBackend::WatchOutput() {
   if (DeviceLost()) {
     next_real_try_ = now;
     Launch(sounding ? Job::Reopen : Job::Close);
-  } else if (sounding && fallback_ && now >= next_real_try_) {
-    Launch(Job::Reopen);
   } else if (!sounding && now - silent_since_ >= std::chrono::milliseconds(idle_close_ms_)) {
     Launch(Job::Close);
+  } else if (fallback_ && now >= next_real_try_) {
+    // The output is open, so sound is wanted: a clip plays or did a moment ago.
+    Launch(Job::Retry);
   }
 }
 
-void SdlSoundBackend::Fill(void* self, std::uint8_t* stream, int length) {
+void SdlSoundBackend::FillSdl(void* self, std::uint8_t* stream, int length) {
   auto& backend = *static_cast<SdlSoundBackend*>(self);
-  const std::span<std::int16_t> out(reinterpret_cast<std::int16_t*>(stream),
-                                    static_cast<std::size_t>(length) / sizeof(std::int16_t));
+  const Output from = backend.output_.load() == Output::Dummy ? Output::Dummy : Output::Sdl;
+  backend.Fill(from, reinterpret_cast<std::int16_t*>(stream), length / static_cast<int>(sizeof(std::int16_t)));
+}
+
+void SdlSoundBackend::FillServer(void* self, std::int16_t* out, int frames) {
+  static_cast<SdlSoundBackend*>(self)->Fill(Output::Server, out, frames);
+}
+
+void SdlSoundBackend::Fill(Output from, std::int16_t* out, int frames) {
+  const std::span<std::int16_t> samples(out, static_cast<std::size_t>(frames));
+  if (output_.load() != from) {
+    std::fill(samples.begin(), samples.end(), std::int16_t{0});
+    return;
+  }
   {
-    std::lock_guard lock(backend.mutex_);
-    MixVoices(backend.voices_, out);
-    if (backend.muted_.load(std::memory_order_relaxed)) std::fill(out.begin(), out.end(), std::int16_t{0});
+    std::lock_guard lock(mutex_);
+    // The place for a volume: a gain before the limiter, so that the limiter still sees what it lets out.
+    const float gain = muted_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+    MixVoices(voices_, limiter_, gain, samples);
   }
   // Outside the voices' lock: an observer that takes its time holds back only the output, never the game.
-  std::lock_guard lock(backend.observer_mutex_);
-  if (backend.observer_) backend.observer_->Mixed(out.data(), static_cast<int>(out.size()));
+  std::lock_guard lock(observer_mutex_);
+  if (observer_) observer_->Mixed(out, frames);
 }
 
 }  // namespace chompo

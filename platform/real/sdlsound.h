@@ -1,4 +1,5 @@
-// Sound channels on SDL2's audio output: the clips are mixed here into one mono stream.
+// Sound channels on a stream of our own to the sound server, or on SDL2's audio output: the clips are mixed here
+// into one mono stream.
 #pragma once
 
 #include <atomic>
@@ -14,27 +15,12 @@
 #include <vector>
 
 #include "facade.h"
+#include "mixer.h"
+#include "pulseoutput.h"
 
 class QTimer;
 
 namespace chompo {
-
-// One clip and its playhead, as the mixer sees it.
-struct Voice {
-  std::vector<std::int16_t> samples;
-  std::size_t position = 0;
-  bool playing = false;
-};
-
-// A lone clip peaks at -3 dBFS (23,197) and passes unchanged; a louder sum, from clips that overlap, bends
-// smoothly from the knee toward the ceiling and never reaches it, so nothing is cut flat at full scale.
-constexpr int kMixKnee = 24576;
-constexpr int kMixCeiling = 32000;
-std::int16_t SoftLimit(std::int32_t sum);
-
-// Adds every playing voice into out, advances each by what it gave and leaves it idle at its end, then limits
-// the sum. Allocates nothing and takes no lock: the caller holds whatever guards the voices.
-void MixVoices(std::span<Voice* const> voices, std::span<std::int16_t> out);
 
 // Sees the mixed output after each buffer, on the audio thread, outside the lock that Play and Stop take: it must
 // not touch the game, and while it runs the next buffer waits.
@@ -85,35 +71,53 @@ class SdlSoundBackend final : public SoundBackend {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Frames per output buffer: 512 at 44.1 kHz is 11.6 ms of latency per buffer.
+  // Frames per buffer of SDL's output: 512 at 44.1 kHz is 11.6 ms.
   static constexpr int kChunkFrames = 512;
   static constexpr int kRate = 44100;
+  // Our own stream to the sound server, used unless the user names an SDL driver (SDL_AUDIODRIVER). Its buffer
+  // was chosen by measurement beside a plain 512-frame SDL client on a loaded two-core machine (bench/sound): a
+  // target of 30 ms had a tenth to a quarter of the client's gaps at a Play to sound of 13 ms (p50) and 21-30 ms
+  // (p99), where 20 and 25 ms had half or more of its gaps; growing by 10 ms after an underrun, up to 50 ms, and
+  // back after 10 s without one, halved the gaps under load again with the p99 still near 31 ms.
+  static constexpr PulseOutput::Buffer kServerBuffer{30, 7, 50, 10, 10000};
   // With every channel silent this long, the output closes (its thread would otherwise wake 86 times a second
   // for nothing); the next Play opens it again. A stopped clip keeps its place meanwhile.
   static constexpr int kIdleCloseMs = 3000;
   // How often the open output is looked after: a lost stream, a retry of the real output, the idle close.
   static constexpr int kWatchMs = 200;
-  // After the real output fails, it is tried again no sooner than this, doubling up to the longest, while the
-  // program runs silently on SDL's dummy driver. A machine without sound pays for one attempt per interval.
-  static constexpr int kFirstRetryMs = 1000;
+  // After the real output fails the program runs silently on SDL's dummy driver and tries again: while the dummy
+  // output is open (a clip sounds, or did in the last kIdleCloseMs) every kRetryMs, so that the sound is back soon
+  // after the server, and a Play after a longer silence tries at once; idle, nothing is tried. Once the server's
+  // stream has worked, only it is tried: SDL's drivers could take the sound card from the server coming back. On
+  // a machine where nothing has worked yet, every driver is tried, at growing intervals up to kLongestRetryMs.
+  static constexpr int kRetryMs = 250;
   static constexpr int kLongestRetryMs = 8000;
+  // How long the caller waits for a sound server that does not answer.
+  static constexpr int kServerTimeoutMs = 1000;
 
   SdlSoundBackend();
   ~SdlSoundBackend() override;
   SdlSoundBackend(const SdlSoundBackend&) = delete;
   SdlSoundBackend& operator=(const SdlSoundBackend&) = delete;
 
-  // Loads SDL and opens the audio output at 44.1 kHz, 16-bit mono; a Play does it whenever the output is closed.
-  // With no usable device it falls back to SDL's dummy driver, so the program runs silently, and tries the real
-  // output again later (see kFirstRetryMs). False, with the reason in *error, when the library is missing or even
-  // the dummy driver fails; Play then fails with the same reason.
+  // Opens the audio output at 44.1 kHz, 16-bit mono: our own stream to the sound server, else SDL's output
+  // (loading SDL); a Play does it whenever the output is closed. With no usable output it falls back to SDL's
+  // dummy driver, so the program runs silently, and tries the real output again (see kRetryMs). False, with the
+  // reason in *error, when even the dummy driver fails (or SDL is missing); Play then fails with the same reason.
   bool StartOutput(std::string* error);
-  bool OutputOpen() const { return device_.load() != 0; }
-  bool UsingDummyDriver() const { return dummy_.load(); }
+  bool OutputOpen() const { return output_.load() != Output::None; }
+  bool UsingDummyDriver() const { return output_.load() == Output::Dummy; }
+  // Our own stream to the sound server is what sounds (not SDL).
+  bool UsingServerStream() const { return output_.load() == Output::Server; }
   // Closes every channel and the output. StartOutput may follow again.
   void Shutdown();
   // For tests: how long the output stays open with every channel silent.
   void SetIdleCloseDelay(int milliseconds) { idle_close_ms_ = milliseconds; }
+  // For the benchmarks: the server stream's buffer, from the next open on; its target latency now, and the
+  // underruns since it opened.
+  void SetServerBuffer(const PulseOutput::Buffer& buffer) { server_buffer_ = buffer; }
+  int ServerTargetMs() const { return server_.TargetMs(); }
+  int ServerUnderruns() const { return server_.Underruns(); }
 
   // Channels are made and opened before or after the output starts.
   SoundChannel* CreateChannel(const char* name) override;
@@ -129,18 +133,24 @@ class SdlSoundBackend final : public SoundBackend {
 
  private:
   friend class SdlSoundChannel;
-  static void Fill(void* self, std::uint8_t* stream, int length);
+  enum class Output { None, Server, Sdl, Dummy };
+  static void FillSdl(void* self, std::uint8_t* stream, int length);
+  static void FillServer(void* self, std::int16_t* out, int frames);
+  void Fill(Output from, std::int16_t* out, int frames);
 
   // On whichever thread owns the device side (the caller's, or a job's while one runs).
-  bool OpenDevice();
+  bool OpenServer();
+  bool OpenSdl(bool real);
   bool OpenOutput(bool try_real);
   void CloseDevice();
   bool DeviceLost() const;
+  void RealFailed();
+  void RealBack();
 
   // Opening and closing can take tens of milliseconds (a server that does not answer, the audio thread's next
   // wake-up): recovery and the idle close run as a job on a thread of their own, one at a time. While a job runs
   // the caller's thread leaves the device side alone.
-  enum class Job { None, Close, Reopen };
+  enum class Job { None, Close, Reopen, Retry };
   void Launch(Job job);
   bool JobRunning();
   void WaitJob();
@@ -150,21 +160,27 @@ class SdlSoundBackend final : public SoundBackend {
   void WatchOutput();
   bool AnyPlaying() const;  // under mutex_
 
-  mutable std::mutex mutex_;  // the voices, against the audio thread
+  mutable std::mutex mutex_;  // the voices and the limiter, against the audio thread
   std::vector<std::unique_ptr<SdlSoundChannel>> channels_;
   std::vector<Voice*> voices_;  // the channels' voices, for the mixer
+  Limiter limiter_;
   std::function<std::string(const std::string&)> resolver_;  // the caller's thread
   std::mutex observer_mutex_;
   SoundOutputObserver* observer_ = nullptr;
   std::atomic<bool> muted_{false};
 
-  // The device side.
-  std::atomic<std::uint32_t> device_{0};
-  std::atomic<bool> dummy_{false};
-  bool sdl_ready_ = false;  // the audio subsystem is initialised
+  // The device side. Only the output named in output_ mixes; another one that runs meanwhile (while the
+  // server stream takes over from the dummy driver) writes silence.
+  std::atomic<Output> output_{Output::None};
+  PulseOutput server_{&SdlSoundBackend::FillServer, this};
+  PulseOutput::Buffer server_buffer_ = kServerBuffer;
+  std::uint32_t device_ = 0;  // SDL's
+  bool sdl_ready_ = false;  // SDL's audio subsystem is initialised
   bool fallback_ = false;   // ...on the dummy driver, because the real output failed
   int real_failures_ = 0;   // in a row
   Clock::time_point next_real_try_{};
+  bool server_worked_ = false;  // our stream to the server has played in this run
+  bool sdl_worked_ = false;     // ...or a real SDL driver has
   std::string failure_;
 
   // The caller's thread.

@@ -12,10 +12,13 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +64,8 @@ class PulseRig {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
     qputenv("HOME", QFile::encodeName(dir_.path()));
     qunsetenv("PULSE_SERVER");
-    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    // The program's own choice: its stream to the server, SDL's drivers only where that fails.
+    qunsetenv("SDL_AUDIODRIVER");
   }
   ~PulseRig() { Stop(); }
 
@@ -71,7 +75,8 @@ class PulseRig {
   bool Start() {
     const QString pipe = dir_.filePath(QStringLiteral("out.pipe"));
     server_ = std::make_unique<QProcess>();
-    server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Not on this process's stderr, which a test reads.
+    server_->setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")), QIODevice::Append);
     server_->start(pulseaudio_, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                                  "--log-level=error", "-L",
                                  "module-pipe-sink sink_name=out file=" + pipe +
@@ -168,6 +173,35 @@ class ClipIndex {
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> at_;
 };
 
+// What this process writes to stderr meanwhile, kept from the terminal.
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+  }
+  ~StderrCapture() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    std::fclose(file_);
+  }
+  std::vector<std::string> Lines() {
+    std::fflush(stderr);
+    std::rewind(file_);
+    std::vector<std::string> lines;
+    char line[4096];
+    while (std::fgets(line, sizeof line, file_)) lines.emplace_back(line, std::strcspn(line, "\n"));
+    std::fseek(file_, 0, SEEK_END);
+    return lines;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_;
+};
+
 class SoundServer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -239,37 +273,61 @@ TEST_F(SoundServer, StartComesOutSampleExact) {
               c.inserted);
 }
 
-TEST_F(SoundServer, OverlappingClipsAreBentNotCutFlat) {
-  const Samples point = Clip("POINT.WAV");
-  const Samples beep = Clip("BEEP.WAV");
-  SoundChannel* point_ch = Channel("POINT.WAV");
-  SoundChannel* beep_ch = Channel("BEEP.WAV");
+// Four clips at once, the loudest the game can get: the server must play what the limiter made of their sum,
+// sample for sample (the limiter's own test shows that is a gain reduction without flat tops).
+TEST_F(SoundServer, FourClipsAtOnceComeOutAsTheMixerLimitsThem) {
+  const char* names[] = {"BEEP.WAV", "POINT.WAV", "BONUS.WAV", "START.WAV"};
+  std::vector<Voice> voices(4);
+  std::vector<SoundChannel*> channels;
+  std::size_t longest = 0;
+  for (int k = 0; k < 4; ++k) {
+    voices[k].samples = Clip(names[k]);
+    longest = std::max(longest, voices[k].samples.size());
+    channels.push_back(Channel(names[k]));
+  }
+  // What the mixer makes of the four started in the same buffer, worked out here on the same code.
+  Samples expected(longest);
+  {
+    std::vector<Voice*> all;
+    for (Voice& v : voices) {
+      v.playing = true;
+      all.push_back(&v);
+    }
+    Limiter limiter;
+    MixVoices(all, limiter, 1, expected);
+  }
+  const int lone = *std::max_element(voices[0].samples.begin(), voices[0].samples.end());
+  ASSERT_GT(*std::max_element(expected.begin(), expected.end()), lone) << "the clips must overlap";
+
   std::string error;
   ASSERT_TRUE(backend_.StartOutput(&error)) << error;
+  ASSERT_TRUE(backend_.UsingServerStream());
   RunFor(300);
-  ASSERT_TRUE(point_ch->Play());
-  QThread::msleep(25);  // the beep lands a buffer or more into the point, wherever exactly
-  ASSERT_TRUE(beep_ch->Play());
-  std::ptrdiff_t at = -1;
-  ASSERT_TRUE(PollUntil(
-      [&] {
-        at = FindOnset(pulse_.Recording(), point);
-        return at >= 0 && pulse_.Recording().size() >= at + 2 * (point.size() + beep.size());
-      },
-      60000))
-      << "POINT was not heard";
-  // The two clips together, and room for a dropout or two; the exact sums are the mixer's test.
-  const Samples rec(pulse_.Recording().begin() + at, pulse_.Recording().end());
-  int loudest = 0, at_full_scale = 0;
-  for (const std::int16_t v : rec) {
-    loudest = std::max(loudest, std::abs(int{v}));
-    at_full_scale += v >= 32767 || v <= -32768;
+  // Four Plays in a row almost always land between the same two buffers; where a buffer falls between them the
+  // sum is another one, and the round is played again.
+  Comparison c;
+  int rounds = 0;
+  for (; rounds < 3 && !(c.complete && c.altered == 0); ++rounds) {
+    const std::size_t from = pulse_.Recording().size();
+    for (SoundChannel* ch : channels) ASSERT_TRUE(ch->Play());
+    c = {};
+    PollUntil(
+        [&] {
+          const std::ptrdiff_t at = FindOnset(pulse_.Recording(), expected, from);
+          if (at >= 0) c = Compare(pulse_.Recording(), static_cast<std::size_t>(at), expected);
+          return c.complete || c.altered > 0;
+        },
+        60000);
+    // A round again starts from silence: every clip at its end, the limiter's release over.
+    PollUntil([&] { return std::none_of(channels.begin(), channels.end(), [](SoundChannel* ch) {
+                 return static_cast<SdlSoundChannel*>(ch)->Playing();
+               }); },
+              60000);
+    RunFor(1500);
   }
-  EXPECT_EQ(at_full_scale, 0);
-  const int lone = std::max(*std::max_element(point.begin(), point.end()), *std::max_element(beep.begin(), beep.end()));
-  EXPECT_GT(loudest, lone) << "the clips did not overlap";
-  EXPECT_LT(loudest, kMixCeiling);
-  std::printf("[ measured ] loudest sample %d, lone clips' peak %d\n", loudest, lone);
+  EXPECT_TRUE(c.complete) << "the four clips were not heard together in " << rounds << " rounds";
+  EXPECT_EQ(c.altered, 0u) << "of " << expected.size() << " samples";
+  std::printf("[ measured ] four clips through the server in %d round(s): %d dropouts\n", rounds, c.dropouts);
 }
 
 TEST_F(SoundServer, SoundComesBackAfterTheServerIsKilledAndRestarted) {
@@ -298,24 +356,80 @@ TEST_F(SoundServer, SoundComesBackAfterTheServerIsKilledAndRestarted) {
       << "the tune did not come back";
   EXPECT_GT(match.first, 0u) << "came back from its start, not where it was";
 
-  // Killed, a Play while it is down (the output falls back to silence), then back: the next Plays are heard.
-  pulse_.Stop();
-  RunFor(500);
-  ASSERT_TRUE(beep_ch->Play());
-  RunFor(1500);
-  ASSERT_TRUE(beep_ch->Play());
-  RunFor(500);
-  ASSERT_TRUE(pulse_.Start());
-  QElapsedTimer back;
-  back.start();
-  const bool heard = PollUntil(
-      [&] {
-        beep_ch->Play();  // on a playing channel it plays on; at the end it starts again
-        return FindOnset(pulse_.Recording(), beep) >= 0;
-      },
-      60000);
-  EXPECT_TRUE(heard) << "silent for good after the server came back";
-  std::printf("[ measured ] sound back %lld ms after the server\n", static_cast<long long>(back.elapsed()));
+  // Outages of half a second, two and four seconds while the game beeps on, as its ghost steps do: each time the
+  // sound is heard again soon after the server answers (the first sound of ours: the server itself plays only
+  // silence, and the tune may still be sounding with the beeps), and stderr carries the program's two lines a
+  // time and nothing else (no library's own complaints about the missing server or sound card).
+  StderrCapture err;
+  for (const int down_ms : {500, 2000, 4000}) {
+    pulse_.Stop();
+    QElapsedTimer down;
+    down.start();
+    while (down.elapsed() < down_ms) {
+      ASSERT_TRUE(beep_ch->Play());
+      RunFor(300);
+    }
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(pulse_.Start());
+    QElapsedTimer back;
+    back.start();
+    const std::size_t from = pulse_.Recording().size();
+    const bool heard = PollUntil(
+        [&] {
+          beep_ch->Play();  // on a playing channel it plays on; at the end it starts again
+          const Samples& rec = pulse_.Recording();
+          return std::any_of(rec.begin() + static_cast<std::ptrdiff_t>(from), rec.end(),
+                             [](std::int16_t v) { return v != 0; });
+        },
+        60000);
+    EXPECT_TRUE(heard) << "silent for good after an outage of " << down_ms << " ms";
+    // Wall clock on a shared machine: a smoke bound here, the figure itself is printed (and benchmarked).
+    EXPECT_LT(back.elapsed(), 10000);
+    std::printf("[ measured ] server down %d ms: sound back %lld ms after it answered (%lld ms after it started)\n",
+                down_ms, static_cast<long long>(back.elapsed()), static_cast<long long>(started.elapsed()));
+  }
+  const std::vector<std::string> lines = err.Lines();
+  int lost = 0, found = 0;
+  for (const std::string& line : lines) {
+    lost += line.rfind("chompo: no sound output (", 0) == 0;
+    found += line == "chompo: sound output is back";
+  }
+  EXPECT_EQ(lost, 3);
+  EXPECT_EQ(found, 3);
+  EXPECT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+}
+
+// With no server at all and no sound card, the program says so once and runs silently; every later attempt to
+// find an output, whatever it probes, stays off stderr.
+TEST(SoundWithoutServer, SaysSoOnceAndStaysQuiet) {
+  if (!QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*")}, QDir::System).isEmpty()) {
+    GTEST_SKIP() << "this machine has a sound card, which SDL would play on";
+  }
+  QTemporaryDir dir;
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));  // no server's socket in it
+  qputenv("HOME", QFile::encodeName(dir.path()));
+  qunsetenv("PULSE_SERVER");
+  qunsetenv("SDL_AUDIODRIVER");
+  SdlSoundBackend backend;
+  SoundChannel* beep = backend.CreateChannel("MPlayer_Beep");
+  beep->SetFileName((std::string(CHOMPO_SOUND_DIR) + "/BEEP.WAV").c_str());
+  ASSERT_TRUE(beep->Open());
+  StderrCapture err;
+  std::string error;
+  ASSERT_TRUE(backend.StartOutput(&error)) << error;
+  EXPECT_TRUE(backend.UsingDummyDriver());
+  // Ten seconds of a game's beeps: retries at growing intervals, each probing every driver.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 10000) {
+    ASSERT_TRUE(beep->Play());
+    RunFor(300);
+  }
+  backend.Shutdown();
+  const std::vector<std::string> lines = err.Lines();
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind("chompo: no sound output (", 0), 0u) << lines[0];
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // Reading WAV clips into the output format: encodings, mix-down, resampling, damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "wavclip.h"
 
@@ -140,7 +147,7 @@ TEST(WavClip, DamagedOrForeignFilesAreRefusedWithAReason) {
       {Riff({Chunk("LIST", Bytes{})}), "No format chunk in X.WAV"},
       {Riff({data, Fmt(1, 1, 44100, 16)}), "No format chunk before the sound data in X.WAV"},
       {Riff({Chunk("fmt ", Bytes(10, 0)), data}), "Damaged format chunk in X.WAV"},
-      {Riff({Fmt(2, 1, 44100, 4), data}), "Unsupported WAVE encoding in X.WAV"},  // ADPCM
+      {Riff({Fmt(0x55, 1, 44100, 0), data}), "Unsupported WAVE encoding in X.WAV"},  // MPEG layer 3
       {Riff({Fmt(1, 1, 44100, 12), data}), "Unsupported WAVE encoding in X.WAV"},
       {Riff({Fmt(1, 0, 44100, 16), data}), "Damaged format chunk in X.WAV"},
       {Riff({Fmt(1, 1, 0, 16), data}), "Damaged format chunk in X.WAV"},
@@ -157,6 +164,85 @@ TEST(WavClip, DamagedOrForeignFilesAreRefusedWithAReason) {
   std::vector<std::int16_t> out;
   EXPECT_FALSE(DecodeWavFile("NO/SUCH/FOLDER/X.WAV", &out, &error));
   EXPECT_EQ(error, "Couldn't open NO/SUCH/FOLDER/X.WAV");
+}
+
+// Clips in the encodings SDL's reader decodes for us, made by sox from 16-bit tones, against sox's own decoding
+// of the same files read as plain PCM: two decoders written apart must agree sample for sample, through the
+// mix-down and the resampling too.
+TEST(WavClip, CompressedEncodingsDecodeAsSoxDecodesThem) {
+  const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+  if (sox.isEmpty()) GTEST_SKIP() << "sox is not installed (tools/setup.sh installs it)";
+  QTemporaryDir dir;
+  auto run = [&](const QStringList& args) {
+    QProcess p;
+    p.start(sox, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  const QString mono = dir.filePath(QStringLiteral("mono.wav")), stereo = dir.filePath(QStringLiteral("stereo.wav"));
+  ASSERT_TRUE(run({"-n", "-r", "44100", "-c", "1", "-b", "16", mono, "synth", "0.25", "sine", "440", "vol", "0.5"}));
+  ASSERT_TRUE(run({"-n", "-r", "8000", "-c", "2", "-b", "16", stereo, "synth", "0.25", "sine", "440", "sine", "660",
+                   "vol", "0.5"}));
+  for (const char* encoding : {"u-law", "a-law", "ima-adpcm", "ms-adpcm"}) {
+    for (const QString& tone : {mono, stereo}) {
+      SCOPED_TRACE(std::string(encoding) + " from " + QFileInfo(tone).fileName().toStdString());
+      const QString encoded = tone + "." + encoding + ".wav", decoded = encoded + ".pcm.wav";
+      ASSERT_TRUE(run({tone, "-e", encoding, encoded}));
+      ASSERT_TRUE(run({encoded, "-e", "signed-integer", "-b", "16", decoded}));
+      std::vector<std::int16_t> ours, theirs;
+      std::string error;
+      ASSERT_TRUE(DecodeWavFile(QFile::encodeName(encoded).constData(), &ours, &error)) << error;
+      EXPECT_EQ(error, "");
+      ASSERT_TRUE(DecodeWavFile(QFile::encodeName(decoded).constData(), &theirs, &error)) << error;
+      EXPECT_GE(ours.size(), 11025u);  // a quarter of a second, and any padding of the last block
+      if (std::string(encoding) != "ms-adpcm") {
+        EXPECT_EQ(ours, theirs);
+        continue;
+      }
+      // SDL truncates MS-ADPCM's prediction toward zero (as FFmpeg does), sox rounds it down, and the difference
+      // carries on within each block: a few parts in a thousand here. A wrong block, channel or nibble order would
+      // be thousands off.
+      ASSERT_EQ(ours.size(), theirs.size());
+      int most = 0;
+      for (std::size_t i = 0; i < ours.size(); ++i) most = std::max(most, std::abs(ours[i] - theirs[i]));
+      EXPECT_LE(most, 328) << "1 % of full scale";
+    }
+  }
+}
+
+TEST(WavClip, CompressedClipsTooLongOrDamagedAreRefusedBeforeDecoding) {
+  // IMA-ADPCM's format chunk carries two more fields: its size and the samples in a block.
+  auto ima = [](int channels, int rate, const Bytes& data, int block = 256) {
+    Bytes f;
+    Put(f, 0x11, 2);
+    Put(f, channels, 2);
+    Put(f, rate, 4);
+    Put(f, rate * channels / 2, 4);
+    Put(f, block * channels, 2);
+    Put(f, 4, 2);
+    Put(f, 2, 2);
+    Put(f, 505, 2);  // samples per block
+    return Riff({Chunk("fmt ", f), Chunk("data", data)});
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* error;
+  };
+  const Case cases[] = {
+      // Two samples a byte at 1000 Hz: 2.7 MB is 90 minutes, refused without decoding a byte.
+      {"90 minutes of ADPCM", ima(1, 1000, Bytes(2'700'000, 0)), "Too long for a sound clip: X.WAV"},
+      {"over 16 MB of ADPCM", ima(2, 768000, Bytes(17'000'000, 0)), "Too large for a sound clip: X.WAV"},
+      {"blocks cut to nothing", ima(1, 44100, Bytes(3, 0)), "No sound data in X.WAV"},
+      {"blocks shorter than their header", ima(1, 44100, Bytes(1000, 0), 2), nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> out;
+    std::string error;
+    EXPECT_FALSE(DecodeWav(c.file.data(), c.file.size(), "X.WAV", &out, &error)) << c.what;
+    if (c.error) EXPECT_EQ(error, c.error) << c.what;
+    else EXPECT_EQ(error.rfind("Damaged sound data in X.WAV (", 0), 0u) << c.what << ": " << error;
+    EXPECT_TRUE(out.empty()) << c.what;
+  }
 }
 
 double ThreadCpuSeconds() {
