@@ -42,9 +42,9 @@ void Costruisci_Tabelle() {
   for (int cell : kCelleBarre) G.Punti10[cell / 10][cell % 10] = Named("Im_Punti", cell);
   for (int cell : kCelleStelle) G.Stelle[cell / 10][cell % 10] = Named("Im_Stella", cell);
   for (int d = 0; d <= 9; ++d) G.Num[d] = Named("Im_Num", d);
-  for (int i = 1; i <= 8; ++i) G.NumPos[i] = Named("Im_NumPos", i);
+  for (int i = 1; i <= kCifreLettura; ++i) G.NumPos[i] = Named("Im_NumPos", i);
   G.GhHome[0] = nullptr;
-  for (int k = 1; k <= 3; ++k) G.GhHome[k] = Named("Im_GhHome", k);
+  for (int k = 1; k <= kPostiGabbia; ++k) G.GhHome[k] = Named("Im_GhHome", k);
 }
 
 // The first failure ends the block: the channels after it stay closed.
@@ -82,7 +82,8 @@ void FormCreate() {
   G.HiscoreA = G.Registro->ReadInteger(kChiaveRecordA, G.HiscoreA);
   G.HiscoreP = G.Registro->ReadInteger(kChiaveRecordP, G.HiscoreP);
 
-  G.NumPos[8]->SetPictureFrom(*G.Num[0]);
+  G.NumPos[kCifreLettura]->SetPictureFrom(*G.Num[0]);
+  G.Lettura = Schermata::Accensione;
 }
 
 void Prepara_Labirinto() {

@@ -15,7 +15,7 @@ void Attiva_InAttesa() {
 void Riempi_Gabbia() {
   // Two ghosts take the slots nearest the door; the first slot stays empty and dark.
   const int first = Professionale() ? 1 : 2;
-  for (int k = kFantasmiProfessionista; k >= first; --k) {
+  for (int k = kPostiGabbia; k >= first; --k) {
     G.Gabbia[k] = k - first + 1;
     G.GhHome[k]->SetVisible(true);
   }
@@ -26,7 +26,7 @@ void Riempi_Gabbia() {
 }
 
 bool Ingabbia(int n) {
-  for (int i = 3; i >= 1; --i) {
+  for (int i = kPostiGabbia; i >= 1; --i) {
     if (G.Gabbia[i] == 0) {
       G.Gabbia[i] = n;
       G.GhHome[i]->SetVisible(true);
@@ -39,7 +39,7 @@ bool Ingabbia(int n) {
 
 void TimerLiberaTimer() {
   int slot = 0;
-  for (int i = 1; i <= 3 && slot == 0; ++i) {
+  for (int i = 1; i <= kPostiGabbia && slot == 0; ++i) {
     if (G.Gabbia[i] != 0) slot = i;
   }
   if (slot == 0) {

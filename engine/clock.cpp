@@ -5,6 +5,7 @@ namespace chompo {
 
 void Puls_TimeClick() {
   if (G.InGioco) return;
+  G.Lettura = Schermata::Orologio;
   const TimeOfDay now = Form1.Sys->Now();
   int hour = now.hour;
   if (hour > 12) {

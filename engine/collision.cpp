@@ -27,6 +27,7 @@ void Congela() {
 
 void Mangia(int eaten) {
   Trasforma_ScoreSpeciale(G.BonusFantasma);
+  G.Lettura = Schermata::Bonus;
   Aggiungi_Punti(G.BonusFantasma);
   G.BonusFantasma *= 2;
   Form1.MPlayer_Bonus->Play();
@@ -44,6 +45,7 @@ void Mangia(int eaten) {
 }
 
 void Perdi_Vita() {
+  G.Lettura = Schermata::VitaPersa;
   Form1.TimerMela->SetEnabled(false);
   for (int k = 1; k <= G.NumFantasmi; ++k) G.Fantasmi[k].Attivo = false;
   // Nothing of play may run between the catch and the next start of play.
@@ -85,17 +87,18 @@ void Timer_MusicaSpecialeTimer() {
   Mostra_LetteraModo();
   Mostra_ViteDiRiserva();
   Trasforma_Score(G.Score);
+  G.Lettura = Schermata::Gioco;
   if (G.Score >= G.ProssimaVita) Aggiungi_Vita();
   G.PuoMuovere = true;
   Form1.TimerFantasmi->SetEnabled(true);
   Form1.Timer_MusicaSpeciale->SetEnabled(false);
-  // A released ghost whose wait the catch cut short waits its full 710 ms again from now.
+  // A released ghost whose wait the catch cut short waits the whole kAttesaPorta again from now.
   if (G.FantasmaInAttesa != 0) Form1.TimerLibera2->SetEnabled(true);
 }
 
 void Timer_MusicaErroreTimer() {
   Nascondi_Fantasmi();
-  for (int i = 1; i <= kFantasmiProfessionista; ++i) G.GhHome[i]->SetVisible(false);
+  for (int i = 1; i <= kPostiGabbia; ++i) G.GhHome[i]->SetVisible(false);
   G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
   Form1.Im_Mela->SetVisible(false);
   --G.Vite;
@@ -110,6 +113,7 @@ void Timer_MusicaErroreTimer() {
 
 void Proc_Over() {
   Form1.Im_Over->SetVisible(true);
+  G.Lettura = Schermata::Over;
   Form1.MPlayer_Musiche->SetFileName(kStartClip);
   Form1.MPlayer_Musiche->Open();
   if (Professionale()) {

@@ -20,20 +20,20 @@ struct TimerSlot {
 
 // The fourteen timers, all disabled at start.
 constexpr TimerSlot kTimers[] = {
-    {&Components::TimerOmino, "TimerOmino", 600, TimerOminoTimer},
-    {&Components::Timer_MusicaInizio, "Timer_MusicaInizio", 1, Timer_MusicaInizioTimer},
-    {&Components::Timer_MostraLivello, "Timer_MostraLivello", 2000, Timer_MostraLivelloTimer},
-    {&Components::Timer_MostraVite, "Timer_MostraVite", 2000, Timer_MostraViteTimer},
-    {&Components::TimerProcGood, "TimerProcGood", 600, TimerProcGoodTimer},
-    {&Components::TimerMela, "TimerMela", 9000, TimerMelaTimer},
-    {&Components::TimerFantasmi, "TimerFantasmi", 710, TimerFantasmiTimer},
+    {&Components::TimerOmino, "TimerOmino", kPassoOmino, TimerOminoTimer},
+    {&Components::Timer_MusicaInizio, "Timer_MusicaInizio", 1 /* set when armed */, Timer_MusicaInizioTimer},
+    {&Components::Timer_MostraLivello, "Timer_MostraLivello", kMostraLivello, Timer_MostraLivelloTimer},
+    {&Components::Timer_MostraVite, "Timer_MostraVite", kMostraVite, Timer_MostraViteTimer},
+    {&Components::TimerProcGood, "TimerProcGood", kPassoGood, TimerProcGoodTimer},
+    {&Components::TimerMela, "TimerMela", kDurataMela, TimerMelaTimer},
+    {&Components::TimerFantasmi, "TimerFantasmi", kPassoFantasmi, TimerFantasmiTimer},
     {&Components::TimerPillola, "TimerPillola", kBattitoPillola, TimerPillolaTimer},
-    {&Components::TimerLibera, "TimerLibera", 1420, TimerLiberaTimer},
-    {&Components::TimerLibera2, "TimerLibera2", 710, TimerLibera2Timer},
-    {&Components::TimerMangiato, "TimerMangiato", 1200, TimerMangiatoTimer},
-    {&Components::Timer_MusicaSpeciale, "Timer_MusicaSpeciale", 1200, Timer_MusicaSpecialeTimer},
-    {&Components::Timer_MusicaErrore, "Timer_MusicaErrore", 2000, Timer_MusicaErroreTimer},
-    {&Components::TimerOrologio, "TimerOrologio", 1000, Puls_TimeClick},
+    {&Components::TimerLibera, "TimerLibera", kPassoLibera, TimerLiberaTimer},
+    {&Components::TimerLibera2, "TimerLibera2", kAttesaPorta, TimerLibera2Timer},
+    {&Components::TimerMangiato, "TimerMangiato", kPausaBonus, TimerMangiatoTimer},
+    {&Components::Timer_MusicaSpeciale, "Timer_MusicaSpeciale", kPausaBonus, Timer_MusicaSpecialeTimer},
+    {&Components::Timer_MusicaErrore, "Timer_MusicaErrore", kPausaErrore, Timer_MusicaErroreTimer},
+    {&Components::TimerOrologio, "TimerOrologio", kPassoOrologio, Puls_TimeClick},
 };
 static_assert(std::size(kTimers) == kNumeroTimer);
 

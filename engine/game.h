@@ -5,6 +5,8 @@
 // `FormCreate`.
 #pragma once
 
+#include <cstdint>
+
 #include "facade.h"
 #include "rules.h"
 
@@ -33,6 +35,22 @@ inline constexpr const char* kErroreClip = "SOUND/ERRORE.WAV";
 inline constexpr const char* kSoundFolderError =
     "Sound folder is not properly installed. Read instructions then reinstall.";
 
+// What the read-out stands for now: the game says it as it writes each layout, so whoever reads the device
+// aloud needs no guess from its timers.
+enum class Schermata : std::uint8_t {
+  Accensione,   // the 0 the device starts with
+  Inizio,       // game start: the mode letter and the mode's high score
+  Livello,      // the level intro
+  Stato,        // the status screen: the mode letter, the lives and the score
+  Gioco,        // play: the mode letter, the spare lives and the score
+  Bonus,        // the pause after the apple or an eaten ghost: the bonus value
+  VitaPersa,    // a life lost: the read-out as play left it, until the next intro or game over
+  FineLivello,  // a cleared board: the read-out as play left it, until the intro or the GOOD sequence
+  Good,         // the GOOD word, its pauses, its count and its total
+  Over,         // game over: whatever the read-out showed last
+  Orologio,     // the time of day
+};
+
 struct Fantasma {
   int X = 0;  // column 1..8
   int Y = 0;  // row 1..5
@@ -49,11 +67,11 @@ struct GameState {
   Element* Punti10[kRows + 1][kColumns + 1] = {};
   Element* Stelle[kRows + 1][kColumns + 1] = {};
   Element* Num[10] = {};
-  Element* NumPos[9] = {};  // 1..8
-  Element* GhHome[4] = {};  // 1..3; entry 0 none
+  Element* NumPos[kCifreLettura + 1] = {};  // 1..8
+  Element* GhHome[kPostiGabbia + 1] = {};   // 1..3; entry 0 none
 
-  Fantasma Fantasmi[4] = {};  // 1..3
-  int Gabbia[4] = {};         // slots 1..3: ghost number or 0
+  Fantasma Fantasmi[kFantasmiProfessionista + 1] = {};  // 1..3
+  int Gabbia[kPostiGabbia + 1] = {};                    // slots 1..3: ghost number or 0
 
   bool InGioco = false;
   int NumFantasmi = 0;
@@ -81,6 +99,9 @@ struct GameState {
   // The ghost released onto cell 33 that waits to become active, or 0. Kept apart from UltimoFantasma, which
   // the eaten ghost overwrites, so a wait cut short by a collision can start again when play resumes.
   int FantasmaInAttesa = 0;
+
+  // Set by each handler that gives the read-out a new meaning; nothing in the game reads it.
+  Schermata Lettura = Schermata::Accensione;
 };
 
 // The components of the device window that the game reaches by name.

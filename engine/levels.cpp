@@ -58,6 +58,7 @@ void Inizializza_Gioco() {
   Form1.MPlayer_Musiche->Play();
   Form1.Timer_MusicaInizio->SetInterval(kAttesaInizioPartita);
   Form1.Timer_MusicaInizio->SetEnabled(true);
+  G.Lettura = Schermata::Inizio;
 }
 
 void Timer_MusicaInizioTimer() {
@@ -75,6 +76,7 @@ void Timer_MusicaInizioTimer() {
   Mostra_Vuoto(6);
   Mostra_Trattino(7);
   Mostra_Trattino(8);
+  G.Lettura = Schermata::Livello;
   Riempi_Gabbia();
   // Every ghost of the mode is in the cage again: none waits on cell 33 any more.
   G.FantasmaInAttesa = 0;
@@ -86,12 +88,14 @@ void Timer_MostraLivelloTimer() {
   Mostra_LetteraModo();
   Mostra_Vite();
   Trasforma_Score(G.Score);
+  G.Lettura = Schermata::Stato;
   Form1.Timer_MostraLivello->SetEnabled(false);
   Form1.Timer_MostraVite->SetEnabled(true);
 }
 
 void Timer_MostraViteTimer() {
   Mostra_ViteDiRiserva();
+  G.Lettura = Schermata::Gioco;
   G.OminoX = kPartenzaX;
   G.OminoY = kPartenzaY;
   G.Omino[kPartenzaY][kPartenzaX]->SetVisible(true);
@@ -105,6 +109,7 @@ void Timer_MostraViteTimer() {
 void Livello_Completato() {
   G.PuoMuovere = false;
   ++G.Livello;
+  G.Lettura = Schermata::FineLivello;
   Nascondi_Fantasmi();
   G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
   if (G.Livello >= kUltimoLivello) {
@@ -126,6 +131,7 @@ void Livello_Completato() {
 }
 
 void TimerProcGoodTimer() {
+  G.Lettura = Schermata::Good;
   switch (Fase_Good()) {
     case FaseGood::Lampeggia:
       // MostraGood: the word comes next; each blank after it ends one flash.
@@ -133,24 +139,17 @@ void TimerProcGoodTimer() {
         Mostra_Good();
         G.MostraGood = false;
       } else {
-        for (int i = 1; i <= 8; ++i) Mostra_Vuoto(i);
+        for (int i = 1; i <= kCifreLettura; ++i) Mostra_Vuoto(i);
         G.MostraGood = true;
         ++G.ContaGood;
       }
       break;
     case FaseGood::Conta:
-      for (int i = 1; i <= 5; ++i) Mostra_Vuoto(i);
-      Mostra_Cifra(6, G.BonusGood / 100);
-      Mostra_Cifra(7, 0);
-      Mostra_Cifra(8, 0);
+      Trasforma_ScoreSpeciale(G.BonusGood);
       G.BonusGood += kPassoBonusGood;
       break;
     case FaseGood::Premia:
-      for (int i = 1; i <= 4; ++i) Mostra_Vuoto(i);
-      Mostra_Cifra(5, 1);
-      Mostra_Cifra(6, 0);
-      Mostra_Cifra(7, 0);
-      Mostra_Cifra(8, 0);
+      Trasforma_ScoreSpeciale(kBonusGood);
       Aggiungi_Punti(kBonusGood);
       // The extra life without its read-out: the next status screen shows it.
       if (G.Score >= G.ProssimaVita) Conta_VitaExtra();

@@ -33,6 +33,7 @@ void Presa_Mela() {
   Form1.TimerMela->SetEnabled(false);
   Calcola_ValoreMela();
   Trasforma_ScoreSpeciale(G.ValoreMela);
+  G.Lettura = Schermata::Bonus;
   Aggiungi_Punti(G.ValoreMela);  // shown, with any extra life, when the pause ends
   Form1.MPlayer_Beep->Stop();
   Form1.MPlayer_Point->Stop();

@@ -19,7 +19,7 @@ void Trasforma_Score(int value) {
   if (value < 0) value = 0;
   while (value > 999999) value /= 10;
   int divisor = 100000;
-  for (int position = 3; position <= 8; ++position) {
+  for (int position = 3; position <= kCifreLettura; ++position) {
     Mostra_Cifra(position, value / divisor % 10);
     divisor /= 10;
   }

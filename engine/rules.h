@@ -46,6 +46,11 @@ inline constexpr bool Riga_Anello(int row) {
 // --- Modes ---
 inline constexpr int kFantasmiAmatore = 2;
 inline constexpr int kFantasmiProfessionista = 3;
+// The cage has a slot for every ghost of the larger mode.
+inline constexpr int kPostiGabbia = kFantasmiProfessionista;
+
+// --- The read-out: eight positions, numbered 1 to 8 from the left ---
+inline constexpr int kCifreLettura = 8;
 
 // --- Power: eight seconds of beats ---
 inline constexpr int kBattitoPillola = 250;  // ms, TimerPillola's interval
@@ -67,5 +72,18 @@ inline constexpr int kLampiGood = 3;              // GOOD flashes three times fi
 // --- The music before play: longer before the first level of a game than before the next ---
 inline constexpr int kAttesaInizioPartita = 3500;  // ms
 inline constexpr int kAttesaInizioLivello = 1500;  // ms
+
+// --- The beats of play and the length of each pause, in ms: the timers' intervals ---
+inline constexpr int kPassoOmino = 600;       // TimerOmino: the man's step gate stays shut this long
+inline constexpr int kPassoFantasmi = 710;    // TimerFantasmi: one ghost step
+inline constexpr int kPassoLibera = 1420;     // TimerLibera: one ghost let out of the cage
+inline constexpr int kAttesaPorta = 710;      // TimerLibera2: a released ghost waits on cell 33 this long
+inline constexpr int kDurataMela = 9000;      // TimerMela: the apple stays out
+inline constexpr int kPausaBonus = 1200;      // TimerMangiato, Timer_MusicaSpeciale: the pause after a bonus
+inline constexpr int kPausaErrore = 2000;     // Timer_MusicaErrore: the pause after a lost life
+inline constexpr int kMostraLivello = 2000;   // Timer_MostraLivello: the level intro
+inline constexpr int kMostraVite = 2000;      // Timer_MostraVite: the status screen
+inline constexpr int kPassoGood = 600;        // TimerProcGood: one step of the GOOD sequence
+inline constexpr int kPassoOrologio = 1000;   // TimerOrologio: the clock's refresh
 
 }  // namespace chompo

@@ -60,6 +60,10 @@ constexpr const char* kNomiFantasmi[] = {"", "Fantasmi1", "Fantasmi2", "Fantasmi
 constexpr const char* kNomiNumPos[] = {"",        "NumPos1", "NumPos2", "NumPos3", "NumPos4",
                                        "NumPos5", "NumPos6", "NumPos7", "NumPos8"};
 constexpr const char* kNomeGabbia = "Gabbia";
+// What the read-out stands for, by its place in Schermata: a running game is between the start screen and GOOD.
+constexpr const char* kNomeSchermata = "Lettura";
+constexpr int kPrimaSchermataInGioco = static_cast<int>(Schermata::Inizio);
+constexpr int kUltimaSchermataInGioco = static_cast<int>(Schermata::Good);
 constexpr const char* kNomeLit = "Lit";
 constexpr const char* kNomeMusiche = "MPlayer_Musiche";
 constexpr const char* kNomeCheck = "check";
@@ -224,6 +228,7 @@ struct Lettura {
   bool flag_visto[kNumFlags] = {};
   bool fantasma_visto[4] = {};
   bool gabbia_vista = false;
+  bool schermata_vista = false;
   bool numpos_visto[9] = {};
   Element* glifo[9] = {};
   TimerLetto timer[kNumeroTimer];
@@ -294,6 +299,13 @@ bool Leggi_Campo(const Riga& r, int line, const Segmenti& segmenti, Element* con
     f.Attivo = attivo != 0;
     return true;
   }
+  if (name.Is(kNomeSchermata)) {
+    int v = 0;
+    if (!(once(l.schermata_vista) && count(1) && number(1, kPrimaSchermataInGioco, kUltimaSchermataInGioco, &v)))
+      return false;
+    l.g.Lettura = static_cast<Schermata>(v);
+    return true;
+  }
   if (name.Is(kNomeGabbia)) {
     return once(l.gabbia_vista) && count(3) && number(1, 0, 3, &l.g.Gabbia[1]) &&
            number(2, 0, 3, &l.g.Gabbia[2]) && number(3, 0, 3, &l.g.Gabbia[3]);
@@ -355,6 +367,7 @@ bool Tutti_Presenti(const Lettura& l) {
   for (int i = 0; i < kNumeroTimer; ++i)
     if (!l.timer[i].seen) return Rifiuta("damaged: %s is missing", Timer_Dispositivo(i)->Name());
   if (!l.gabbia_vista) return Rifiuta("damaged: %s is missing", kNomeGabbia);
+  if (!l.schermata_vista) return Rifiuta("damaged: %s is missing", kNomeSchermata);
   if (!l.lit_visto) return Rifiuta("damaged: %s is missing", kNomeLit);
   if (l.musiche < 0) return Rifiuta("damaged: %s is missing", kNomeMusiche);
   return true;
@@ -474,6 +487,7 @@ std::size_t Sospendi_Partita(char* out, std::size_t capacity) {
   w.Add("%s\nversion %d\n", kIntestazione, kVersionePartitaSospesa);
   for (const CampoFlag& f : kFlags) w.Add("%s %d\n", f.name, G.*f.field ? 1 : 0);
   for (const CampoNumero& n : kNumeri) w.Add("%s %d\n", n.name, G.*n.field);
+  w.Add("%s %d\n", kNomeSchermata, static_cast<int>(G.Lettura));
   for (int k = 1; k <= 3; ++k) {
     const Fantasma& f = G.Fantasmi[k];
     w.Add("%s %d %d %d\n", kNomiFantasmi[k], f.X, f.Y, f.Attivo ? 1 : 0);

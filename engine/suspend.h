@@ -4,6 +4,7 @@
 //   Chompo Simulator suspended game
 //   version 1
 //   InGioco 1                  the game's flags and numbers, each under its own name in G
+//   Lettura 4                  what the read-out stands for: G.Lettura by its place in Schermata
 //   Fantasmi1 3 3 1            a ghost's X, Y, Attivo
 //   Gabbia 0 2 3               the three cage slots
 //   TimerFantasmi 1 710 250    a timer's enabled state, interval and remaining time (ms); listed in the order

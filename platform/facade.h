@@ -192,7 +192,7 @@ class Host {
   virtual void Terminate() = 0;
 };
 
-// The per-user settings that keep the two high scores.
+// The per-user settings: the best score of each mode, and how the device is shown.
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "devicewindow.h"
 #include "widgetstyle.h"
 
 namespace chompo {
@@ -55,7 +54,7 @@ void AboutWindow::Build() {
   photo->setObjectName(QStringLiteral("Im_Foto"));
   photo->setGeometry(9, 9, 252, 200);
   photo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  photo->setPixmap(DeviceWindow::LoadPicture(QStringLiteral(":/about/about.jpg")));
+  photo->setPixmap(LoadPicture(QStringLiteral(":/about/about.jpg")));
 
   // Made after the photograph, so the frame lies over its edges.
   auto* bevel = new QFrame(this);

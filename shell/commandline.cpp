@@ -14,17 +14,23 @@ constexpr const char* kToolkitValueOptions[] = {
     "title", "qwindowtitle", "icon", "qwindowicon", "style", "stylesheet", "session", "name"};
 constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-// Read with the options: what the device window does besides the game's arrow keys and its menu's keys.
+// Read with the options: what the device window does besides the game's arrow keys and its menu's keys, and
+// what a controller does.
 constexpr const char* kKeys =
     "\nKeys on the device window:\n"
-    "  Arrow keys             Walk the man (also a game controller's d-pad or left stick;\n"
-    "                         its A, B and X buttons are AMA, PRO and TIME).\n"
+    "  Arrow keys             Walk the man.\n"
     "  Ctrl+Plus, Ctrl+Minus  Zoom in and out: 100, 125, 150, 200, 250, 300 %.\n"
     "  Ctrl+0                 Back to 100 %. Ctrl+wheel zooms too.\n"
     "  Ctrl+T                 Keep the device above other windows, or not.\n"
     "  M                      Sound off or on.\n"
     "  F1, F2, F3, Esc        About, readme, what's new, exit.\n"
-    "Zoom, always-on-top and sound are kept for the next start.\n";
+    "Zoom, always-on-top and sound are kept for the next start.\n"
+    "\nA game controller:\n"
+    "  D-pad, left stick      Walk the man.\n"
+    "  Face buttons           Left, top and right are AMA, PRO and TIME, as on the device:\n"
+    "                         X, Y and B on an Xbox pad, square, triangle and circle on a\n"
+    "                         PlayStation pad; by place, whatever a pad prints on them.\n"
+    "  Start                  Play, on the splash window.\n";
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <QAccessibleActionInterface>
 #include <QHash>
 #include <QStringList>
-#include <iterator>
 
 #include "devicewindow.h"
 #include "face.h"
@@ -57,16 +56,17 @@ QString Describe(const QString& r) {
     return QStringLiteral("Level %1").arg(Number(r.mid(2, 4).trimmed()));
   }
   if (trimmed == QStringLiteral("9ood")) return QStringLiteral("Good");
-  // The mode letter and six digits: the high score on the start screen, the score afterwards.
+  // The mode letter and six digits: the high score on the start screen, the score afterwards; the bars are the
+  // lives on the status screen, the spare ones afterwards. The game says which screen it is.
   if ((r[0] == u'A' || r[0] == u'P') && Digits(r.mid(2))) {
     const QString mode = r[0] == u'A' ? QStringLiteral("Amateur") : QStringLiteral("Professional");
-    const bool start_screen = Form1.Timer_MusicaInizio && Form1.Timer_MusicaInizio->Enabled();
-    QString said = QStringLiteral("%1, %2 %3")
-                       .arg(mode, start_screen ? QStringLiteral("high score") : QStringLiteral("score"), Number(r.mid(2)));
+    const QString score =
+        G.Lettura == Schermata::Inizio ? QStringLiteral("high score") : QStringLiteral("score");
+    QString said = QStringLiteral("%1, %2 %3").arg(mode, score, Number(r.mid(2)));
     if (const int bars = Bars(r[1])) {
-      const bool status_screen = Form1.Timer_MostraVite && Form1.Timer_MostraVite->Enabled();
-      said += status_screen ? QStringLiteral(", %1 %2").arg(bars).arg(bars == 1 ? "life" : "lives")
-                            : QStringLiteral(", %1 spare %2").arg(bars).arg(bars == 1 ? "life" : "lives");
+      const char* lives = bars == 1 ? "life" : "lives";
+      said += G.Lettura == Schermata::Stato ? QStringLiteral(", %1 %2").arg(bars).arg(lives)
+                                            : QStringLiteral(", %1 spare %2").arg(bars).arg(lives);
     }
     return said;
   }
@@ -78,11 +78,16 @@ QString Describe(const QString& r) {
   return trimmed;
 }
 
-// One child that is no widget of its own: the read-out or a blue button, a rectangle of the face.
+// The read-out's description; the buttons' come from the controls' table.
+constexpr const char* kReadOutElement = "Im_NumPos1";
+constexpr const char* kReadOutName = "Read-out";
+constexpr const char* kReadOutDescription = "The device's display: score, level, bonus or time";
+constexpr int kPartCount = 1 + kBlueButtonCount;
+
+// One child that is no widget of its own: the read-out (index 0) or a blue button, a rectangle of the face.
 class FacePart : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  FacePart(DeviceWindow* window, int index, const char* element, const char* name, const char* description)
-      : window_(window), index_(index), element_(element), name_(name), description_(description) {}
+  FacePart(DeviceWindow* window, int index) : window_(window), index_(index) {}
 
   bool isValid() const override { return window_ != nullptr; }
   QObject* object() const override { return nullptr; }
@@ -94,11 +99,11 @@ class FacePart : public QAccessibleInterface, public QAccessibleActionInterface 
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
-    const Element* e = window_->Face().Find(element_);
+    const Element* e = window_->Face().Find(ReadOut() ? kReadOutElement : Button().element);
     if (!e) return {};
     QRect r = window_->Scaled(e->Bounds());
     // The read-out spans its eight positions.
-    if (index_ == DeviceAccessible::kReadOutChild && G.NumPos[8]) r |= window_->Scaled(G.NumPos[8]->Bounds());
+    if (ReadOut() && G.NumPos[kCifreLettura]) r |= window_->Scaled(G.NumPos[kCifreLettura]->Bounds());
     return QRect(window_->mapToGlobal(r.topLeft()), r.size());
   }
   QAccessible::State state() const override {
@@ -107,62 +112,40 @@ class FacePart : public QAccessibleInterface, public QAccessibleActionInterface 
     return s;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
-    return t == QAccessible::ActionInterface && index_ != DeviceAccessible::kReadOutChild
-               ? static_cast<QAccessibleActionInterface*>(this)
-               : nullptr;
+    return t == QAccessible::ActionInterface && !ReadOut() ? static_cast<QAccessibleActionInterface*>(this)
+                                                            : nullptr;
   }
 
-  QAccessible::Role role() const override {
-    return index_ == DeviceAccessible::kReadOutChild ? QAccessible::StaticText : QAccessible::Button;
-  }
+  QAccessible::Role role() const override { return ReadOut() ? QAccessible::StaticText : QAccessible::Button; }
   QString text(QAccessible::Text t) const override {
-    if (index_ == DeviceAccessible::kReadOutChild) {
-      if (t == QAccessible::Name || t == QAccessible::Value) return DescribeReadOut();
-      if (t == QAccessible::Description) return QString::fromLatin1(description_);
-      return {};
+    if (t == QAccessible::Name) return ReadOut() ? DescribeReadOut() : QString::fromLatin1(Button().name);
+    if (t == QAccessible::Value && ReadOut()) return DescribeReadOut();
+    if (t == QAccessible::Description) {
+      return QString::fromLatin1(ReadOut() ? kReadOutDescription : Button().description);
     }
-    if (t == QAccessible::Name) return QString::fromLatin1(name_);
-    if (t == QAccessible::Description) return QString::fromLatin1(description_);
     return {};
   }
 
-  QStringList actionNames() const override {
-    return index_ == DeviceAccessible::kReadOutChild ? QStringList() : QStringList{pressAction()};
-  }
+  QStringList actionNames() const override { return ReadOut() ? QStringList() : QStringList{pressAction()}; }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& action) override {
-    if (action == pressAction() && index_ != DeviceAccessible::kReadOutChild) window_->PressButton(element_);
+    if (action == pressAction() && !ReadOut()) window_->Input().Press(static_cast<BlueButton>(index_ - 1));
   }
 
-  int Index() const { return index_; }
-
  private:
+  bool ReadOut() const { return index_ == DeviceAccessible::kReadOutChild; }
+  const BlueButtonRow& Button() const { return window_->Input().Row(static_cast<BlueButton>(index_ - 1)); }
+
   DeviceWindow* window_;
   int index_;
-  const char* element_;
-  const char* name_;
-  const char* description_;
 };
-
-struct PartSpec {
-  const char* element;
-  const char* name;
-  const char* description;
-};
-
-constexpr PartSpec kParts[] = {
-    {"Im_NumPos1", "Read-out", "The device's display: score, level, bonus or time"},
-    {"Puls_Ama", "AMA", "Starts an amateur game, with two ghosts"},
-    {"Puls_Pro", "PRO", "Starts a professional game, with three ghosts"},
-    {"Puls_Time", "TIME", "Shows the time of day while no game runs"},
-};
-constexpr int kPartCount = static_cast<int>(std::size(kParts));
 
 // What each window has told assistive technology: its registered children, made at the first question, and
 // what the read-out said last.
 struct Told {
   QAccessible::Id parts[kPartCount] = {};
   QString said;
+  bool listening = false;
 };
 QHash<const DeviceWindow*, Told>& TellingWindows() {
   static QHash<const DeviceWindow*, Told> windows;
@@ -173,8 +156,7 @@ QAccessible::Id PartId(DeviceWindow* window, int index) {
   Told& told = TellingWindows()[window];
   if (told.parts[0] == 0) {
     for (int i = 0; i < kPartCount; ++i) {
-      auto* part = new FacePart(window, i, kParts[i].element, kParts[i].name, kParts[i].description);
-      told.parts[i] = QAccessible::registerAccessibleInterface(part);
+      told.parts[i] = QAccessible::registerAccessibleInterface(new FacePart(window, i));
     }
   }
   return told.parts[index];
@@ -192,13 +174,21 @@ QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
 QString DescribeReadOut() {
   if (!G.NumPos[1]) return {};
   QString r;
-  for (int i = 1; i <= 8; ++i) r += Glyph(G.NumPos[i]);
+  for (int i = 1; i <= kCifreLettura; ++i) r += Glyph(G.NumPos[i]);
   QString said = Describe(r);
   if (Form1.Im_Over && Form1.Im_Over->Visible()) said += QStringLiteral(", game over");
   return said;
 }
 
-DeviceAccessible::DeviceAccessible(DeviceWindow* window) : QAccessibleWidget(window, QAccessible::Client) {}
+DeviceAccessible::DeviceAccessible(DeviceWindow* window) : QAccessibleWidget(window, QAccessible::Client) {
+  // Made when assistive technology first asks for the window: from then on the read-out's changes are told,
+  // and what is made for the window goes with it.
+  Told& told = TellingWindows()[window];
+  if (told.listening) return;
+  told.listening = true;
+  QObject::connect(window, &DeviceWindow::FaceChanged, window, [window] { ReadOutChanged(window); });
+  QObject::connect(window, &QObject::destroyed, [window] { Forget(window); });
+}
 
 DeviceWindow* DeviceAccessible::Window() const { return static_cast<DeviceWindow*>(widget()); }
 

@@ -32,7 +32,7 @@ class DeviceAccessible final : public QAccessibleWidget {
   static void ReadOutChanged(DeviceWindow* window);
   // Drops what was made for a window that goes.
   static void Forget(const DeviceWindow* window);
-  // Makes Qt ask for this interface for every device window.
+  // Makes Qt ask for this interface for every device window; the program does it before it makes one.
   static void Install();
 
  private:

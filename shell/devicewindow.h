@@ -1,104 +1,65 @@
-// The device window: one widget that paints the face's elements, cut to the outline, and hands input to the game.
+// The device window: one widget that paints the face's elements, cut to the outline, and hands input on.
 #pragma once
 
-#include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
-#include <QSize>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
-#include "face.h"
+#include "controls.h"
+#include "facade.h"
+#include "faceart.h"
 
 class QMenu;
 
 namespace chompo {
 
-class SplashWindow;
-
-// What a pressed element of the window does with the mouse: the game's handlers for a blue button.
-struct ButtonWiring {
-  const char* name;
-  void (*mouse_down)(bool left_button);
-  void (*mouse_up)();
-  void (*click)();
-};
-
 class DeviceWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // Takes the outline as its shape and listens to the face; the pictures are decoded once, at the first paint. The game is assembled on the same face after.
-  explicit DeviceWindow(DisplayList& face, QWidget* parent = nullptr);
-  // The same with other button handlers, so a test can watch the order of press, click and release.
-  DeviceWindow(DisplayList& face, const ButtonWiring* buttons, int button_count, QWidget* parent = nullptr);
+  // Takes the outline as its shape, listens to the face and hands mouse and keys to the controls; the pictures
+  // are made at the first paint. The game is assembled on the same face after.
+  DeviceWindow(DisplayList& face, Controls& controls, QWidget* parent = nullptr);
   ~DeviceWindow() override;
 
-  // The splash window shown at the first activation; its menu becomes the right-click menu and its shortcuts
-  // act on this window.
-  void SetSplash(SplashWindow* splash);
+  // The right button's menu; its shortcuts act while this window has the focus, before its own keys.
+  void SetMenu(QMenu* menu);
   QMenu* Menu() const { return menu_; }
+  // Run at the first activation, and never again.
+  void SetFirstActivation(std::function<void()> action) { first_activation_ = std::move(action); }
 
-  // Shows the splash the first time only.
+  // The activation handler: only the first one does anything.
   void FormActivate();
-  // False until the first activation has shown the splash.
-  bool FirstActivationDone() const { return !PrimaVolta; }
+  bool FirstActivationDone() const { return !prima_volta_; }
   // Where the last press was, relative to the pressed element: the anchor a left drag keeps under the pointer.
-  QPoint DragAnchor() const { return {MouseX, MouseY}; }
+  QPoint DragAnchor() const { return {mouse_x_, mouse_y_}; }
 
-  // A picture of the resources, at double size on a high-density screen.
-  static QPixmap LoadPicture(const QString& path);
-
-  // Where the window goes on a screen of that size; the top stays unless the screen is taller than 600.
-  static QPoint Placement(QSize screen, QPoint current);
-  // The same for a window of that size.
-  static QPoint Placement(QSize screen, QPoint current, QSize window);
-  // Puts the window on the primary screen by that rule.
-  void PlaceOnScreen();
-  // False where the window system, not the program, moves windows once they are on the screen (Wayland and
-  // XWayland): there a left drag hands the move to the window system.
-  static bool ProgramMovesWindows();
-
-  // The outline as a region of the client area; empty if the outline data cannot be read.
-  QRegion Outline() const { return outline_; }
+  // The outline as a region of the client area at the zoom; empty if the outline data cannot be read.
+  QRegion Outline() const { return art_.Outline(); }
   // Creates the window, shaped to the outline, at its first showing.
   void setVisible(bool visible) override;
-  // Decodes every picture of the face, once; true if every one was found.
-  bool PicturesLoaded() {
-    LoadPictures();
-    return pictures_loaded_;
-  }
+  // Makes every picture of the face, once; true if every one was found.
+  bool PicturesLoaded() { return art_.Prepare(devicePixelRatioF()); }
   // Takes the face's changed rectangles and schedules their repaint; returns the region it scheduled.
   QRegion FlushDirty();
 
   // The zoom in percent, one of kZoomSteps; 100 shows the face at its own size.
-  int Zoom() const { return zoom_; }
-  // Shows the face at that step; anything else is ignored. Nothing is stored and the screen is not asked.
+  int Zoom() const { return art_.Zoom(); }
+  // Shows the face at that step, window and shape resized; anything else is ignored.
   void SetZoom(int percent);
-  // The next and the previous step, as far as the window still fits on its screen; stored.
-  void ZoomIn();
-  void ZoomOut();
   // A window rectangle of the face at the zoom.
   QRect Scaled(const Rect& r) const;
 
-  bool OnTop() const { return on_top_; }
-  // Asks the window system to keep the device above other windows; store: remember it in the settings.
-  void SetOnTop(bool on_top, bool store);
-  bool Muted() const { return muted_; }
-  // Silences the sound through the handler; store: remember it in the settings.
-  void SetMuted(bool muted, bool store);
-  void SetMuteHandler(std::function<void(bool)> handler) { mute_handler_ = std::move(handler); }
-  // Takes the zoom (as far as it fits the screen), always-on-top and mute from the store, and keeps the later
-  // changes there.
-  void RestoreView(SettingsStore& store);
-  // The area a zoom must fit in; by default (an invalid size) the free area of the window's screen.
-  void SetFitArea(QSize area) { fit_area_ = area; }
-
   DisplayList& Face() const { return face_; }
-  // Presses and releases a blue button by its element's name, as a left click on it would; false if there is
-  // no such button. Assistive technology presses the buttons so.
-  bool PressButton(const char* name);
+  Controls& Input() const { return controls_; }
+
+ signals:
+  // The face changed and its repaint is on its way: the read-out may say something new.
+  void FaceChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -114,43 +75,24 @@ class DeviceWindow final : public QWidget {
 
  private:
   static void OnFaceChanged(void* context);
-  void LoadPictures();
-  void LoadOutline();
-  const ButtonWiring* WiringOf(const Element* element) const;
+  std::optional<BlueButton> ButtonAt(const Element* element) const;
   QPoint Relative(const Element* element, QPointF global) const;
   void UpdateCursor(QPoint at);
   // The element under a window point at the zoom.
   Element* ElementAt(QPoint at);
-  // Zoom, always-on-top and mute keys; true if the key was one of them.
-  bool ViewKey(QKeyEvent* event);
-  // The largest step up to percent that fits the window's screen.
-  int FittingZoomHere(int percent) const;
-  // Zooms, stores it and keeps the device where it was on its screen.
-  void ChangeZoom(int percent);
 
   DisplayList& face_;
-  std::vector<QPixmap> pictures_;
-  QPixmap cut_base_;  // the photograph, transparent outside the outline
-  bool pictures_loaded_ = false;
-  QRegion outline_;       // at the zoom
-  QRegion face_outline_;  // at 100 %
-  int zoom_ = 100;
-  qreal pictures_ratio_ = 1.0;  // the pixel ratio a zoomed face was drawn for
-  int wheel_delta_ = 0;
-  QSize fit_area_;
-  bool on_top_ = false;
-  bool on_top_note_given_ = false;
-  bool muted_ = false;
-  std::function<void(bool)> mute_handler_;
-  SettingsStore* view_store_ = nullptr;
-  std::vector<const ButtonWiring*> wiring_;  // by element index; nullptr: not a button
-  Element* captured_ = nullptr;              // the pressed element until every button is up
-  bool window_captured_ = false;             // pressed where no element lies
+  Controls& controls_;
+  FaceArt art_;
+  std::vector<std::optional<BlueButton>> buttons_;  // by element index
+  Element* captured_ = nullptr;                     // the pressed element until every button is up
+  bool window_captured_ = false;                    // pressed where no element lies
   bool flush_pending_ = false;
-  bool PrimaVolta = true;  // until the first activation
-  int MouseX = 0;          // the drag anchor
-  int MouseY = 0;
-  SplashWindow* splash_ = nullptr;
+  int wheel_delta_ = 0;
+  bool prima_volta_ = true;  // until the first activation
+  int mouse_x_ = 0;          // the drag anchor
+  int mouse_y_ = 0;
+  std::function<void()> first_activation_;
   QMenu* menu_ = nullptr;
 };
 

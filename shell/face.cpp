@@ -1,10 +1,13 @@
 // The element table of the device window.
 #include "face.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
+
+#include "rules.h"
 
 namespace chompo {
 
@@ -16,50 +19,95 @@ constexpr const char* kPictureResources[kFacePictureCount] = {
 #undef FACE_PICTURE
 };
 
-enum class Item { None, Dot, Bar, Star };
+// The makers as facepictures.h spells them.
+namespace makers {
+constexpr PictureMaker bitmap = PictureMaker::kBitmap;
+constexpr PictureMaker glyph = PictureMaker::kGlyph;
+constexpr PictureMaker device = PictureMaker::kDevice;
+constexpr PictureMaker drawing = PictureMaker::kDrawing;
+}  // namespace makers
 
-// One board cell: where its man segment, ghost segment and item lie.
+constexpr PictureMaker kPictureMakers[kFacePictureCount] = {
+#define FACE_PICTURE(id, file, maker) makers::maker,
+#include "facepictures.h"
+#undef FACE_PICTURE
+};
+
+// One board cell: where its man segment, ghost segment and item lie (no item: an empty rectangle).
 struct CellLayout {
   int cell;
   int man_left, man_top;
   int ghost_left, ghost_top;
-  Item item;
   Rect item_bounds;
 };
 
 // Row + column even: the mouth is almost closed; odd: wide open.
 constexpr CellLayout kCells[] = {
-    {11, 72, 165, 87, 164, Item::Bar, {83, 169, 18, 2}},   {12, 104, 165, 115, 164, Item::None, {}},
-    {17, 248, 165, 260, 164, Item::Star, {271, 168, 5, 5}}, {18, 278, 165, 289, 164, Item::None, {}},
-    {21, 72, 179, 84, 178, Item::None, {}},                 {22, 104, 179, 116, 178, Item::Dot, {127, 183, 2, 2}},
-    {23, 133, 179, 144, 178, Item::None, {}},               {24, 162, 179, 174, 178, Item::Dot, {185, 183, 2, 2}},
-    {25, 191, 179, 202, 178, Item::None, {}},               {26, 219, 179, 231, 178, Item::Dot, {242, 183, 2, 2}},
-    {27, 248, 179, 259, 178, Item::None, {}},               {28, 278, 179, 290, 178, Item::Dot, {300, 183, 2, 2}},
-    {31, 72, 193, 87, 192, Item::Bar, {83, 197, 18, 2}},   {32, 104, 193, 115, 192, Item::None, {}},
-    {33, 133, 193, 145, 192, Item::None, {}},               {36, 219, 193, 230, 192, Item::None, {}},
-    {37, 248, 193, 263, 192, Item::Bar, {259, 197, 17, 2}}, {38, 278, 193, 289, 192, Item::None, {}},
-    {41, 72, 206, 84, 205, Item::None, {}},                 {42, 104, 206, 116, 205, Item::Dot, {127, 210, 2, 2}},
-    {43, 133, 206, 144, 205, Item::None, {}},               {44, 162, 206, 174, 205, Item::Dot, {185, 210, 2, 2}},
-    {45, 191, 206, 202, 205, Item::None, {}},               {46, 219, 206, 231, 205, Item::Dot, {242, 210, 2, 2}},
-    {47, 248, 206, 259, 205, Item::None, {}},               {48, 278, 206, 290, 205, Item::Dot, {300, 210, 2, 2}},
-    {51, 72, 219, 85, 218, Item::Star, {97, 221, 5, 5}},   {52, 104, 219, 115, 218, Item::None, {}},
-    {53, 133, 219, 145, 218, Item::Dot, {156, 223, 2, 2}}, {54, 162, 219, 173, 218, Item::None, {}},
-    {55, 191, 219, 203, 218, Item::Dot, {214, 223, 2, 2}}, {56, 219, 219, 230, 218, Item::None, {}},
-    {57, 248, 219, 263, 218, Item::Bar, {259, 223, 17, 2}}, {58, 278, 219, 289, 218, Item::None, {}},
+    {11, 72, 165, 87, 164, {83, 169, 18, 2}},   {12, 104, 165, 115, 164, {}},
+    {17, 248, 165, 260, 164, {271, 168, 5, 5}}, {18, 278, 165, 289, 164, {}},
+    {21, 72, 179, 84, 178, {}},                 {22, 104, 179, 116, 178, {127, 183, 2, 2}},
+    {23, 133, 179, 144, 178, {}},               {24, 162, 179, 174, 178, {185, 183, 2, 2}},
+    {25, 191, 179, 202, 178, {}},               {26, 219, 179, 231, 178, {242, 183, 2, 2}},
+    {27, 248, 179, 259, 178, {}},               {28, 278, 179, 290, 178, {300, 183, 2, 2}},
+    {31, 72, 193, 87, 192, {83, 197, 18, 2}},   {32, 104, 193, 115, 192, {}},
+    {33, 133, 193, 145, 192, {}},               {36, 219, 193, 230, 192, {}},
+    {37, 248, 193, 263, 192, {259, 197, 17, 2}}, {38, 278, 193, 289, 192, {}},
+    {41, 72, 206, 84, 205, {}},                 {42, 104, 206, 116, 205, {127, 210, 2, 2}},
+    {43, 133, 206, 144, 205, {}},               {44, 162, 206, 174, 205, {185, 210, 2, 2}},
+    {45, 191, 206, 202, 205, {}},               {46, 219, 206, 231, 205, {242, 210, 2, 2}},
+    {47, 248, 206, 259, 205, {}},               {48, 278, 206, 290, 205, {300, 210, 2, 2}},
+    {51, 72, 219, 85, 218, {97, 221, 5, 5}},   {52, 104, 219, 115, 218, {}},
+    {53, 133, 219, 145, 218, {156, 223, 2, 2}}, {54, 162, 219, 173, 218, {}},
+    {55, 191, 219, 203, 218, {214, 223, 2, 2}}, {56, 219, 219, 230, 218, {}},
+    {57, 248, 219, 263, 218, {259, 223, 17, 2}}, {58, 278, 219, 289, 218, {}},
 };
 
-const CellLayout& Cell(int cell) {
+constexpr const CellLayout* FindCell(int cell) {
   for (const auto& c : kCells) {
-    if (c.cell == cell) return c;
+    if (c.cell == cell) return &c;
   }
-  return kCells[0];  // never reached: every caller names a real cell
+  return nullptr;
 }
 
+const CellLayout& Cell(int cell) {
+  const CellLayout* found = FindCell(cell);
+  if (!found) {
+    std::fprintf(stderr, "face table: no cell %d\n", cell);
+    std::abort();
+  }
+  return *found;
+}
+
+// The order the segments are made in: later ones lie above earlier ones.
 constexpr int kManOrder[] = {11, 31, 51, 22, 42, 33, 53, 24, 44, 55, 26, 46, 17, 37, 57, 28, 48,
                              21, 41, 12, 32, 52, 23, 43, 54, 25, 45, 36, 56, 27, 47, 18, 38, 58};
 constexpr int kGhostOrder[] = {22, 42, 33, 53, 24, 44, 55, 26, 46, 17, 28, 48, 51, 21, 41,
                                12, 32, 52, 23, 43, 54, 25, 45, 36, 56, 27, 47, 18, 38, 58};
+constexpr int kStarOrder[] = {17, 51};
+constexpr int kBarOrder[] = {11, 31, 57, 37};
 constexpr int kDotOrder[] = {22, 42, 53, 24, 44, 55, 26, 46, 28, 48};
+
+// The items lie where the rules put them, each on a cell with room for one: the face only orders them.
+template <std::size_t N, std::size_t M>
+constexpr bool SameItemCells(const int (&order)[N], const int (&rules)[M]) {
+  if (N != M) return false;
+  for (int cell : order) {
+    bool found = false;
+    for (int r : rules) found = found || r == cell;
+    const CellLayout* layout = FindCell(cell);
+    if (!found || !layout || layout->item_bounds.width == 0) return false;
+  }
+  return true;
+}
+static_assert(SameItemCells(kStarOrder, kCelleStelle));
+static_assert(SameItemCells(kBarOrder, kCelleBarre));
+static_assert(SameItemCells(kDotOrder, kCellePunti));
+constexpr bool NoOtherItemRoom() {
+  int rooms = 0;
+  for (const auto& c : kCells) rooms += c.item_bounds.width > 0;
+  return rooms == int(std::size(kCelleStelle) + std::size(kCelleBarre) + std::size(kCellePunti));
+}
+static_assert(NoOtherItemRoom(), "every cell with room for an item holds one");
 
 constexpr int kMaxElements = 140;
 constexpr int kNameLength = 16;
@@ -81,7 +129,7 @@ struct Table {
     ++count;
   }
   void AddNamed(const char* prefix, int number, Rect bounds, bool visible, PictureId picture, MouseRole mouse) {
-    char name[kNameLength];
+    char name[2 * kNameLength];  // room for a name too long, so that Add refuses it rather than cut it short
     std::snprintf(name, sizeof name, "%s%d", prefix, number);
     Add(name, bounds, visible, picture, mouse);
   }
@@ -108,15 +156,17 @@ void BuildTable(Table& t) {
 
   for (int cell : kManOrder) t.AddNamed("Im_Omino", cell, ManBounds(cell), false, ManPicture(cell), MouseRole::Drag);
 
-  for (int i = 0; i < 8; ++i) t.AddNamed("Im_NumPos", i + 1, {127 + 19 * i, 138, 11, 20}, true, kNoPicture,
-                                         MouseRole::Drag);
+  for (int i = 0; i < kCifreLettura; ++i) {
+    t.AddNamed("Im_NumPos", i + 1, {127 + 19 * i, 138, 11, 20}, true, kNoPicture, MouseRole::Drag);
+  }
 
   for (int cell : kGhostOrder) t.AddNamed("Im_Gh", cell, GhostBounds(cell), false, kPicGhost, MouseRole::None);
 
-  t.AddNamed("Im_Stella", 17, Cell(17).item_bounds, false, kPicStar, MouseRole::Drag);
-  t.AddNamed("Im_Stella", 51, Cell(51).item_bounds, false, kPicStar, MouseRole::Drag);
+  for (int cell : kStarOrder) {
+    t.AddNamed("Im_Stella", cell, Cell(cell).item_bounds, false, kPicStar, MouseRole::Drag);
+  }
   // Each bar lies directly below its cell's ghost, so a lit ghost covers the bar's grey middle.
-  for (int cell : {11, 31, 57, 37}) {
+  for (int cell : kBarOrder) {
     t.AddNamed("Im_Punti", cell, Cell(cell).item_bounds, false, BarPicture(cell), MouseRole::Drag);
     t.AddNamed("Im_Gh", cell, GhostBounds(cell), false, kPicGhost, MouseRole::None);
   }
@@ -162,6 +212,14 @@ void BuildTable(Table& t) {
 
 const char* FacePictureResource(PictureId picture) {
   return picture >= 0 && picture < kFacePictureCount ? kPictureResources[picture] : nullptr;
+}
+
+PictureMaker FacePictureMaker(PictureId picture) {
+  if (picture < 0 || picture >= kFacePictureCount) {
+    std::fprintf(stderr, "face pictures: no picture %d\n", static_cast<int>(picture));
+    std::abort();
+  }
+  return kPictureMakers[picture];
 }
 
 const ElementSpec* FaceElements(int* count) {

@@ -16,6 +16,15 @@ enum FacePicture : PictureId {
 // The resource path of a face picture, for example ":/face/base.jpg".
 const char* FacePictureResource(PictureId picture);
 
+// What a face picture is made from, as facepictures.h says.
+enum class PictureMaker {
+  kBitmap,   // a pixel grid of the display's segments
+  kGlyph,    // a pixel grid of the read-out
+  kDevice,   // the device drawing: the photograph, and the buttons cut from it
+  kDrawing,  // a drawing of its own: the display's face
+};
+PictureMaker FacePictureMaker(PictureId picture);
+
 // The element table of the device window, built once; count receives the number of elements.
 const ElementSpec* FaceElements(int* count);
 inline const ElementSpec* FaceElements() {

@@ -1,4 +1,4 @@
-// Game controllers through SDL's game-controller support, loaded from the SDL library the sound uses.
+// Game controllers through SDL's game-controller support, from the SDL library the sound uses too.
 #include "gamepad.h"
 
 #include <QElapsedTimer>
@@ -6,6 +6,7 @@
 #include <QStyleHints>
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -26,21 +27,35 @@ int DpadKey(int button) {
   }
 }
 
-// A, B and X: the three face buttons under the right thumb, in the device's order AMA, PRO, TIME.
-int BlueButton(int button) {
+// The face buttons across the top of the diamond, left to right, as the device's row reads: the left one AMA,
+// the top one PRO, the right one TIME (X, Y and B on an Xbox pad; square, triangle and circle on a
+// PlayStation one). SDL names them by where they sit on an Xbox pad; the labels of other pads are not asked.
+int BlueButtonOf(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return kPadAma;
-    case SDL_CONTROLLER_BUTTON_B: return kPadPro;
-    case SDL_CONTROLLER_BUTTON_X: return kPadTime;
+    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(BlueButton::kAma);
+    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(BlueButton::kPro);
+    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(BlueButton::kTime);
     default: return -1;
   }
 }
 
 }  // namespace
 
+void PadOutputs::Add(PadEvent event, int code) {
+  if (count == kCapacity) {
+    std::fputs("gamepad: more outputs than room for them\n", stderr);
+    std::abort();
+  }
+  items[count++] = {event, code};
+}
+
 PadOutputs PadMapper::Button(int button, bool down, std::int64_t now_ms) {
   PadOutputs out;
-  const int blue = BlueButton(button);
+  if (button == SDL_CONTROLLER_BUTTON_START) {
+    if (down) out.Add(PadEvent::Play, 0);
+    return out;
+  }
+  const int blue = BlueButtonOf(button);
   if (blue >= 0) {
     if (down != button_held_[blue]) {
       button_held_[blue] = down;
@@ -106,7 +121,7 @@ PadOutputs PadMapper::Tick(std::int64_t now_ms) {
 
 PadOutputs PadMapper::Release() {
   PadOutputs out;
-  for (int b = 0; b < 3; ++b) {
+  for (int b = 0; b < kBlueButtonCount; ++b) {
     if (button_held_[b]) out.Add(PadEvent::ButtonLost, b);
     button_held_[b] = false;
   }
@@ -117,54 +132,12 @@ PadOutputs PadMapper::Release() {
 
 namespace {
 
-// The entry points of SDL's game-controller support, from the library the sound has loaded.
-struct PadApi {
-  decltype(&SDL_SetHint) SetHint;
-  decltype(&SDL_InitSubSystem) InitSubSystem;
-  decltype(&SDL_QuitSubSystem) QuitSubSystem;
-  decltype(&SDL_GetError) GetError;
-  decltype(&SDL_PumpEvents) PumpEvents;
-  decltype(&SDL_PeepEvents) PeepEvents;
-  decltype(&SDL_FlushEvents) FlushEvents;
-  decltype(&SDL_GameControllerOpen) GameControllerOpen;
-  decltype(&SDL_GameControllerClose) GameControllerClose;
-  decltype(&SDL_GameControllerGetJoystick) GameControllerGetJoystick;
-  decltype(&SDL_JoystickInstanceID) JoystickInstanceID;
-};
-
-template <typename F>
-bool Resolve(const char* symbol, F* out, std::string* error) {
-  *out = reinterpret_cast<F>(ResolveSdl(symbol, error));
-  return *out != nullptr;
-}
-
-// From the SDL library the sound loads (loading it, should the sound not have yet): one copy of SDL per program.
-const PadApi* LoadPadApi(std::string* error) {
-  static PadApi api;
-  static std::string reason;
-  static int state = 0;  // 0 not tried, 1 loaded, -1 failed
-  if (state == 0) {
-    const bool ok = Resolve("SDL_SetHint", &api.SetHint, &reason) &&
-                    Resolve("SDL_InitSubSystem", &api.InitSubSystem, &reason) &&
-                    Resolve("SDL_QuitSubSystem", &api.QuitSubSystem, &reason) &&
-                    Resolve("SDL_GetError", &api.GetError, &reason) &&
-                    Resolve("SDL_PumpEvents", &api.PumpEvents, &reason) &&
-                    Resolve("SDL_PeepEvents", &api.PeepEvents, &reason) &&
-                    Resolve("SDL_FlushEvents", &api.FlushEvents, &reason) &&
-                    Resolve("SDL_GameControllerOpen", &api.GameControllerOpen, &reason) &&
-                    Resolve("SDL_GameControllerClose", &api.GameControllerClose, &reason) &&
-                    Resolve("SDL_GameControllerGetJoystick", &api.GameControllerGetJoystick, &reason) &&
-                    Resolve("SDL_JoystickInstanceID", &api.JoystickInstanceID, &reason);
-    state = ok ? 1 : -1;
-  }
-  if (state < 0 && error) *error = reason;
-  return state > 0 ? &api : nullptr;
-}
-
 // Wake-ups: often while a controller is there; once a second while only a new one is awaited, which keeps an
 // idle program idle and still notices a controller plugged in soon enough.
 constexpr int kPollWithControllerMs = 10;
 constexpr int kPollForControllerMs = 1000;
+// Events taken from SDL's queue at a time.
+constexpr int kEventBatch = 64;
 
 std::int64_t NowMs() {
   static QElapsedTimer clock;
@@ -179,14 +152,14 @@ int RepeatIntervalMs() {
 
 }  // namespace
 
-Gamepad::Gamepad() : mapper_(RepeatIntervalMs()) {
+Gamepad::Gamepad(Controls& controls) : controls_(controls), mapper_(RepeatIntervalMs()) {
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Gamepad::Poll);
 }
 
 Gamepad::~Gamepad() {
   if (!started_) return;
-  const PadApi* api = LoadPadApi(nullptr);
+  const SdlApi* api = LoadSdlApi(nullptr);
   for (void*& controller : controllers_) {
     if (controller) api->GameControllerClose(static_cast<SDL_GameController*>(controller));
     controller = nullptr;
@@ -196,10 +169,12 @@ Gamepad::~Gamepad() {
 
 bool Gamepad::Start(std::string* error) {
   if (started_) return true;
-  const PadApi* api = LoadPadApi(error);
+  const SdlApi* api = LoadSdlApi(error);
   if (!api) return false;
   // The program has no SDL window: controllers count whichever window has the focus.
   api->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // Buttons by where they sit, whatever a pad prints on them: the mapping follows the device's row.
+  api->SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   if (api->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     if (error) *error = api->GetError();
     return false;
@@ -214,8 +189,25 @@ int Gamepad::Connected() const {
                                         [](void* c) { return c != nullptr; }));
 }
 
+void Gamepad::Open(int device_index) {
+  const SdlApi* api = LoadSdlApi(nullptr);
+  void** slot = std::find(std::begin(controllers_), std::end(controllers_), nullptr);
+  if (slot == std::end(controllers_)) {
+    if (!beyond_capacity_said_) {
+      std::fprintf(stderr, "chompo: only %d game controllers are used at a time; another one is ignored\n",
+                   kMaxControllers);
+      beyond_capacity_said_ = true;
+    }
+    return;
+  }
+  SDL_GameController* controller = api->GameControllerOpen(device_index);
+  if (!controller) return;
+  *slot = controller;
+  instances_[slot - controllers_] = api->JoystickInstanceID(api->GameControllerGetJoystick(controller));
+}
+
 void Gamepad::Close(std::int32_t instance) {
-  const PadApi* api = LoadPadApi(nullptr);
+  const SdlApi* api = LoadSdlApi(nullptr);
   for (int i = 0; i < kMaxControllers; ++i) {
     if (controllers_[i] && instances_[i] == instance) {
       api->GameControllerClose(static_cast<SDL_GameController*>(controllers_[i]));
@@ -225,66 +217,51 @@ void Gamepad::Close(std::int32_t instance) {
   }
 }
 
+void Gamepad::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      Apply(mapper_.Button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, NowMs()));
+      break;
+    case SDL_CONTROLLERAXISMOTION: Apply(mapper_.Axis(e.caxis.axis, e.caxis.value, NowMs())); break;
+    default: break;  // the same input as joystick events, touchpads, motion sensors, sound devices
+  }
+}
+
 void Gamepad::Poll() {
   if (!started_) return;
-  const PadApi* api = LoadPadApi(nullptr);
+  const SdlApi* api = LoadSdlApi(nullptr);
   api->PumpEvents();
-  SDL_Event events[32];
-  int n;
-  while ((n = api->PeepEvents(events, 32, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED)) > 0) {
-    for (int i = 0; i < n; ++i) {
-      const SDL_Event& e = events[i];
-      switch (e.type) {
-        case SDL_CONTROLLERDEVICEADDED: {
-          for (void*& slot : controllers_) {
-            if (slot) continue;
-            SDL_GameController* controller = api->GameControllerOpen(e.cdevice.which);
-            if (controller) {
-              slot = controller;
-              instances_[&slot - controllers_] = api->JoystickInstanceID(api->GameControllerGetJoystick(controller));
-            }
-            break;
-          }
-          break;
-        }
-        case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-          Apply(mapper_.Button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, NowMs()));
-          break;
-        case SDL_CONTROLLERAXISMOTION: Apply(mapper_.Axis(e.caxis.axis, e.caxis.value, NowMs())); break;
-        default: break;
-      }
-    }
+  // Everything queued is taken, what nobody reads too: SDL's queue holds 65,535 events, and once a touchpad or
+  // a motion sensor has filled it no button press gets in.
+  SDL_Event events[kEventBatch];
+  for (int n; (n = api->PeepEvents(events, kEventBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0;) {
+    for (int i = 0; i < n; ++i) Handle(events[i]);
+    if (n < kEventBatch) break;
   }
-  // The same input also arrives as plain joystick events, which nobody reads.
-  api->FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
   Apply(mapper_.Tick(NowMs()));
   const int interval = Connected() ? kPollWithControllerMs : kPollForControllerMs;
   if (timer_.interval() != interval) timer_.setInterval(interval);
 }
 
 void Gamepad::Apply(const PadOutputs& outputs) {
-  struct Blue {
-    void (*down)(bool left_button);
-    void (*up)();
-    void (*click)();
-  };
-  static constexpr Blue kBlue[] = {{Puls_AmaMouseDown, Puls_AmaMouseUp, Puls_AmaClick},
-                                   {Puls_ProMouseDown, Puls_ProMouseUp, Puls_ProClick},
-                                   {Puls_TimeMouseDown, Puls_TimeMouseUp, Puls_TimeClick}};
-  if (active_ && !active_()) return;
   for (int i = 0; i < outputs.count; ++i) {
-    const auto& item = outputs.items[i];
+    const PadOutputs::Item& item = outputs.items[i];
+    if (item.event == PadEvent::Play) {
+      controls_.Perform(Command::kPlay);
+      continue;
+    }
+    if (active_ && !active_()) continue;
+    const auto button = static_cast<BlueButton>(item.code);
     switch (item.event) {
-      case PadEvent::KeyDown: FormKeyDown(item.code); break;
-      case PadEvent::KeyUp: FormKeyUp(item.code); break;
-      case PadEvent::ButtonDown: kBlue[item.code].down(true); break;
-      case PadEvent::ButtonUp:
-        kBlue[item.code].click();
-        kBlue[item.code].up();
-        break;
-      case PadEvent::ButtonLost: kBlue[item.code].up(); break;
+      case PadEvent::KeyDown: controls_.ArrowDown(item.code); break;
+      case PadEvent::KeyUp: controls_.ArrowUp(item.code); break;
+      case PadEvent::ButtonDown: controls_.ButtonDown(button, true); break;
+      case PadEvent::ButtonUp: controls_.ButtonUp(button, true); break;
+      case PadEvent::ButtonLost: controls_.ButtonUp(button, false); break;
+      case PadEvent::Play: break;
     }
   }
 }

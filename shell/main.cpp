@@ -7,6 +7,7 @@
 #include "commandline.h"
 #include "platformstart.h"
 #include "program.h"
+#include "windowsystem.h"
 
 int main(int argc, char** argv) {
   {

@@ -1,29 +1,38 @@
-// The program's start-up: the backends, the device window with the game on it, the splash and About windows.
+// The program's start-up: the backends, the device window with the game on it, the splash and About windows,
+// and what joins them.
 #include "program.h"
 
-#include <QByteArray>
 #include <QFile>
 
 #include "datafolders.h"
+#include "deviceaccessible.h"
+#include "face.h"
 #include "game.h"
+#include "windowsystem.h"
 
 namespace chompo {
 
-namespace {
+void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about) {
+  splash.SetAbout(&about);
+  splash.SetTextOwner(&device);
+  device.SetMenu(splash.Menu());
+  device.SetFirstActivation([&splash] { splash.ShowCentred(); });
+  splash.SetPlay([&device] {
+    PlaceOnPrimaryScreen(device);
+    if (!device.isVisible()) device.show();
+    device.raise();
+    device.activateWindow();
+  });
+}
 
-bool g_chose_platform = false;  // QT_QPA_PLATFORM was set here, not by the user
-
-}  // namespace
-
-void PreferXWayland() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                       qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
-  if (!wayland || qEnvironmentVariableIsEmpty("DISPLAY")) return;
-  // A Wayland client may neither place its windows nor keep its splash's title bar free of buttons; the X
-  // server of the session may. Native Wayland stays the fallback should that server not answer.
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
-  g_chose_platform = true;
+void RouteCommands(Controls& controls, SplashWindow& splash, ViewSettings& view) {
+  controls.SetCommandHandler([&splash, &view](Command command) {
+    if (command == Command::kPlay) {
+      splash.Puls_PlayClick();
+    } else {
+      view.Perform(command);
+    }
+  });
 }
 
 Program::Program(TimerBackend* timers)
@@ -35,13 +44,11 @@ Program::Program(TimerBackend* timers)
 Program::~Program() = default;
 
 bool Program::Start() {
-  // Read by the application by now; the programs the menu opens choose their own window system.
-  if (g_chose_platform) {
-    qunsetenv("QT_QPA_PLATFORM");
-    g_chose_platform = false;
-  }
+  // Read by the application by now.
+  ForgetPlatformChoice();
+  DeviceAccessible::Install();
   // The device window first: its layout and outline, then the game on its face.
-  device_ = std::make_unique<DeviceWindow>(face_);
+  device_ = std::make_unique<DeviceWindow>(face_, controls_);
   host_.SetDialogParent(device_.get());
   // The clips come from the working folder first, then from wherever the program is installed.
   sound_.SetPathResolver([folders = DataFolders()](const std::string& name) {
@@ -51,21 +58,23 @@ bool Program::Start() {
   FormCreate();
   if (host_.TerminateRequested()) return false;
   // Zoom, always-on-top and mute as the player left them; the placement at Play centres the zoomed device.
-  device_->SetMuteHandler([this](bool muted) { sound_.SetMuted(muted); });
-  device_->RestoreView(store_);
+  view_ = std::make_unique<ViewSettings>(*device_);
+  view_->SetMuteHandler([this](bool muted) { sound_.SetMuted(muted); });
+  view_->Restore(store_);
 
-  splash_ = std::make_unique<SplashWindow>(device_.get());
+  splash_ = std::make_unique<SplashWindow>();
   about_ = std::make_unique<AboutWindow>();
-  splash_->SetAbout(about_.get());
+  JoinWindows(*device_, *splash_, *about_);
+  RouteCommands(controls_, *splash_, *view_);
   // The clips are read by the set-up; the audio libraries and the output come once the splash is on screen
   // (or at the first Play, should that come sooner). Without a usable device the program runs silently.
   splash_->SetAfterFirstPaint([this] {
     sound_.StartOutput(nullptr);
     // Controllers through the same library, once it is loaded; without one the program simply has no gamepad.
+    // Their game input counts once the device is on the screen; their Start presses Play before.
     gamepad_.SetActiveWhile([this] { return device_->isVisible(); });
     gamepad_.Start(nullptr);
   });
-  device_->SetSplash(splash_.get());
 
   // The device stays unmapped until Play: window managers pull a window parked off the screen into view. It
   // waits where the placement starts from, so a screen of 600 pixels or less keeps this top.

@@ -1,9 +1,11 @@
-// The program's start-up: the backends, the device window with the game on it, the splash and About windows.
+// The program's start-up: the backends, the device window with the game on it, the splash and About windows,
+// and what joins them.
 #pragma once
 
 #include <memory>
 
 #include "aboutwindow.h"
+#include "controls.h"
 #include "devicewindow.h"
 #include "gamepad.h"
 #include "qsettingsstore.h"
@@ -11,12 +13,15 @@
 #include "qttimers.h"
 #include "sdlsound.h"
 #include "splashwindow.h"
+#include "viewsettings.h"
 
 namespace chompo {
 
-// Before the application exists: in a Wayland session with an X server, the X server, unless the user chose
-// with QT_QPA_PLATFORM.
-void PreferXWayland();
+// The three windows as the program joins them: the splash's menu on the device, the splash at the device's
+// first activation, the About window from the menu, and Play bringing the device onto the screen.
+void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about);
+// Where the controls' commands go: Play (a controller's Start) to the splash, the rest to the view.
+void RouteCommands(Controls& controls, SplashWindow& splash, ViewSettings& view);
 
 class Program {
  public:
@@ -42,10 +47,12 @@ class Program {
   QtHost host_;
   QSettingsStore store_;
   DisplayList face_;
+  Controls controls_;
   std::unique_ptr<DeviceWindow> device_;
+  std::unique_ptr<ViewSettings> view_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<AboutWindow> about_;
-  Gamepad gamepad_;
+  Gamepad gamepad_{controls_};
 };
 
 }  // namespace chompo

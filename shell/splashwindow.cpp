@@ -5,29 +5,21 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <utility>
-#if CHOMPO_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
 
 #include "aboutwindow.h"
-#include "devicewindow.h"
 #include "textviewer.h"
 #include "widgetstyle.h"
+#include "windowsystem.h"
 
 namespace chompo {
 
@@ -59,33 +51,10 @@ class LinkLabel final : public QLabel {
   std::function<void()> on_click_;
 };
 
-// Qt asks X11 window managers for a title bar without buttons through the decorations alone, while they draw
-// a button for each function a window allows: allow only moving, so the title bar keeps the caption alone.
-void AllowOnlyMoving(QWidget* window) {
-#if CHOMPO_HAVE_XCB
-  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection) return;
-  static constexpr char kName[] = "_MOTIF_WM_HINTS";
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-  if (!reply) return;
-  enum : uint32_t { kFunctions = 1, kDecorations = 2, kMove = 4, kBorder = 2, kTitle = 8 };
-  const uint32_t hints[5] = {kFunctions | kDecorations, kMove, kBorder | kTitle, 0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), reply->atom,
-                      reply->atom, 32, 5, hints);
-  xcb_flush(connection);
-  free(reply);
-#else
-  (void)window;
-#endif
-}
-
 }  // namespace
 
-SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), device_(device) {
+SplashWindow::SplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("About Chompo..."));
   MakeBlackFixedWindow(this, {200, 322});
 
@@ -93,7 +62,7 @@ SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
   picture->setObjectName(QStringLiteral("Im_Piccina"));
   picture->setGeometry(56, 56, 87, 136);
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  picture->setPixmap(DeviceWindow::LoadPicture(QStringLiteral(":/splash/splash.jpg")));
+  picture->setPixmap(LoadPicture(QStringLiteral(":/splash/splash.jpg")));
 
   const QColor white(255, 255, 255);
   Text(this, QStringLiteral("Chompo Simulator"), {19, 16, 161, 13}, PixelFont(12, true), white)
@@ -127,7 +96,7 @@ SplashWindow::SplashWindow(DeviceWindow* device, QWidget* parent)
   connect(Puls_Play, &QPushButton::clicked, this, &SplashWindow::Puls_PlayClick);
 
   BuildMenu();
-  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) AddOwnTitleBar();
+  if (NativeWayland()) AddOwnTitleBar();
 }
 
 void SplashWindow::AddOwnTitleBar() {
@@ -175,12 +144,9 @@ void SplashWindow::BuildMenu() {
 }
 
 void SplashWindow::ShowCentred() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  CentreOnPrimaryScreen(*this);
   create();  // Qt writes its own hints when it creates the window: ours go over them
-  AllowOnlyMoving(this);
+  AllowOnlyMoving(*this);
   show();
   raise();
   activateWindow();
@@ -189,10 +155,7 @@ void SplashWindow::ShowCentred() {
 void SplashWindow::Puls_PlayClick() {
   if (played_) return;
   played_ = true;
-  device_->PlaceOnScreen();
-  if (!device_->isVisible()) device_->show();
-  device_->raise();
-  device_->activateWindow();
+  if (play_) play_();
   hide();  // for good: nothing shows the splash again
 }
 
@@ -209,11 +172,11 @@ void SplashWindow::PM_1AboutClick() {
 }
 
 void SplashWindow::PM_3ReadmeClick() {
-  ShowTextFile(QStringLiteral("readme.txt"), device_);
+  ShowTextFile(QStringLiteral("readme.txt"), text_owner_ ? text_owner_ : this);
 }
 
 void SplashWindow::PM_4WhatsnewClick() {
-  ShowTextFile(QStringLiteral("whatsnew.txt"), device_);
+  ShowTextFile(QStringLiteral("whatsnew.txt"), text_owner_ ? text_owner_ : this);
 }
 
 void SplashWindow::PM_8ExitClick() {

@@ -12,7 +12,6 @@ class QPushButton;
 namespace chompo {
 
 class AboutWindow;
-class DeviceWindow;
 
 class SplashWindow final : public QWidget {
   Q_OBJECT
@@ -21,9 +20,13 @@ class SplashWindow final : public QWidget {
   static constexpr const char* kEmail = "chompo@tarvex.invalid";
   static constexpr const char* kWebPage = "https://tarvex.invalid/chompo";
 
-  explicit SplashWindow(DeviceWindow* device, QWidget* parent = nullptr);
+  explicit SplashWindow(QWidget* parent = nullptr);
 
   void SetAbout(AboutWindow* about) { about_ = about; }
+  // The window the text files open over, and whose life they share; the splash itself when not set.
+  void SetTextOwner(QWidget* owner) { text_owner_ = owner; }
+  // What Play does, once, before the splash goes for good: bring the device onto the screen.
+  void SetPlay(std::function<void()> play) { play_ = std::move(play); }
   QMenu* Menu() const { return PM_Menu; }
   // Shown centred on the screen, in front.
   void ShowCentred();
@@ -59,8 +62,9 @@ class SplashWindow final : public QWidget {
   void AddOwnTitleBar();
 
   int title_height_ = 0;  // of our own title bar; 0 where the window system draws it
-  DeviceWindow* device_;
   AboutWindow* about_ = nullptr;
+  QWidget* text_owner_ = nullptr;
+  std::function<void()> play_;
   bool played_ = false;
   std::function<void()> after_first_paint_;
 };

@@ -1,14 +1,19 @@
-// Looks shared by the splash and About windows: black fixed-size client areas and Arial-like labels in
-// pixels.
+// Looks shared by the windows: pictures at the screen's density, black fixed-size client areas and Arial-like
+// labels in pixels.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 namespace chompo {
+
+// A picture of the resources, at double size on a high-density screen; null if it cannot be read.
+QPixmap LoadPicture(const QString& path);
 
 // Fixed pixels, never scaled to the system's font size.
 inline QFont PixelFont(int pixels, bool bold, bool underline = false, const char* family = "Arial") {

@@ -1,28 +1,21 @@
-# The three windows and the program.
-foreach(needed chompo_platform_real chompo_assets chompo_outline)
-  if(NOT TARGET ${needed})
-    message(FATAL_ERROR "The program needs the target ${needed}, which is not defined")
-  endif()
-endforeach()
-
 add_library(chompo_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/devicewindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/faceart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/viewsettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windowsystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgetstyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deviceaccessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/splashwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datafolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platformstart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textviewer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/zoom.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/zoomedface.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/deviceaccessible.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/zoom.cpp)
 target_include_directories(chompo_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# The gamepad uses SDL's game-controller support from the library the sound loads: its headers only.
-target_include_directories(chompo_shell PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(chompo_shell
-  PUBLIC chompo_engine chompo_face chompo_platform_real chompo_outline chompo_assets Qt6::Widgets)
-# The splash tells X11 window managers itself which functions its title bar offers.
+  PUBLIC chompo_engine chompo_face chompo_input chompo_platform_real chompo_outline chompo_assets Qt6::Widgets)
+# The window system part tells X11 window managers itself which functions the splash's title bar offers.
 find_package(X11)
 if(TARGET X11::xcb)
   # A static library hands its links on to every program that uses it, in other folders too.

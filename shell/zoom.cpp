@@ -56,13 +56,4 @@ Rect ScaleRect(const Rect& r, double scale) {
   return {left, top, ScaleEdge(r.left + r.width, scale) - left, ScaleEdge(r.top + r.height, scale) - top};
 }
 
-ViewSettings ReadViewSettings(SettingsStore& store) {
-  ViewSettings view;
-  const int zoom = store.ReadInteger(kZoomKey, view.zoom);
-  if (IsZoomStep(zoom)) view.zoom = zoom;
-  view.on_top = store.ReadInteger(kOnTopKey, 0) == 1;
-  view.muted = store.ReadInteger(kMuteKey, 0) == 1;
-  return view;
-}
-
 }  // namespace chompo

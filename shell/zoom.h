@@ -24,17 +24,4 @@ int ScaleEdge(int v, double scale);
 int UnscaleEdge(int p, double scale);
 Rect ScaleRect(const Rect& r, double scale);
 
-// The settings that keep how the window is shown, beside the best scores.
-inline constexpr const char* kZoomKey = "Zoom";
-inline constexpr const char* kOnTopKey = "OnTop";
-inline constexpr const char* kMuteKey = "Mute";
-
-struct ViewSettings {
-  int zoom = 100;
-  bool on_top = false;
-  bool muted = false;
-};
-// What the store holds; a zoom that is not a step, or a flag that is not 0 or 1, reads as the default.
-ViewSettings ReadViewSettings(SettingsStore& store);
-
 }  // namespace chompo

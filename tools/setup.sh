@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian 12 machine, builds, then runs the program (`run`), every test (`test`),
-# every test under AddressSanitizer and UBSan (`asan`), the timer and sound tests under ThreadSanitizer (`tsan`),
-# or each fuzz target over its stored corpus and crash reproducers (`fuzz`; FUZZ_SECONDS=N fuzzes on for N s).
+# every test under AddressSanitizer and UBSan (`asan`), the timer, sound and controller tests under
+# ThreadSanitizer (`tsan`), or each fuzz target over its stored corpus and crash reproducers (`fuzz`; FUZZ_SECONDS=N fuzzes on for N s).
 set -euo pipefail
 
 mode=${1:-run}

@@ -1,4 +1,4 @@
-// The high scores and the view settings in the per-user settings file.
+// The best scores and how the device is shown, in the per-user settings file.
 #include "qsettingsstore.h"
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "regularfile.h"
+#include "storedinteger.h"
 
 namespace chompo {
 
@@ -30,33 +31,13 @@ constexpr int kLockWaitMs = 3000;
 constexpr int kMaxSymlinks = 40;
 constexpr int kMaxDamagedCopies = 100;
 
-// Optional sign and decimal digits, nothing else, within int.
-bool ParseDecimal(const QByteArray& text, int* out) {
-  int i = 0;
-  const int n = static_cast<int>(text.size());
-  bool negative = false;
-  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == n) return false;
-  long long value = 0;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (negative) value = -value;
-  if (value < INT_MIN || value > INT_MAX) return false;
-  *out = static_cast<int>(value);
-  return true;
-}
-
 // The integer a stored value spells, as QSettings would give it as text: one plain or quoted word of digits.
 // A list ("1,2"), an escape or a typed value ("@Variant(...)") is no integer.
 bool IntegerValue(const QByteArray& value, int* out) {
   QByteArray text = value;
   if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) text = text.mid(1, text.size() - 2);
   if (text.contains('"') || text.contains('\\') || text.contains(',')) return false;
-  return ParseDecimal(text, out);
+  return ParseStoredInteger({text.constData(), static_cast<std::size_t>(text.size())}, out);
 }
 
 // Quotes closed and no escape left open at the end (which QSettings would take as a line that goes on).

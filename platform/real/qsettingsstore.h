@@ -1,4 +1,4 @@
-// The high scores and the view settings in the per-user settings file, in QSettings' INI format.
+// The best scores and how the device is shown, in the per-user settings file, in QSettings' INI format.
 #pragma once
 
 #include <sys/types.h>

@@ -8,7 +8,14 @@
 namespace chompo {
 
 namespace {
-void CopyPath(char* to, const char* from) { std::snprintf(to, SoundChannel::kMaxPath, "%s", from); }
+// A path cut short would name another clip: a test that passes one that long stops, saying so.
+void CopyPath(char* to, const char* from) {
+  if (std::strlen(from) >= SoundChannel::kMaxPath) {
+    std::fprintf(stderr, "recording sound: a path longer than %zu characters: %s\n", SoundChannel::kMaxPath - 1, from);
+    std::abort();
+  }
+  std::snprintf(to, SoundChannel::kMaxPath, "%s", from);
+}
 }  // namespace
 
 void RecordingChannel::Record(SoundOp op, bool ok) {
@@ -98,7 +105,10 @@ void RecordingSound::AddClip(const char* path, int length_ms) {
       return;
     }
   }
-  if (clip_count_ == kMaxClips) std::abort();
+  if (clip_count_ == kMaxClips) {
+    std::fprintf(stderr, "recording sound: more than %d clips (%s)\n", kMaxClips, path);
+    std::abort();
+  }
   CopyPath(clips_[clip_count_].path, path);
   clips_[clip_count_++].length_ms = length_ms;
 }

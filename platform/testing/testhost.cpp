@@ -1,11 +1,14 @@
 // Test host and in-memory settings.
 #include "testhost.h"
 
+#include <strings.h>
+
+#include <cstddef>
 #include <cstdio>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+
+#include "storedinteger.h"
 
 namespace chompo {
 
@@ -38,23 +41,37 @@ const char* MemoryStore::Text(const char* name) const {
   return nullptr;
 }
 
+namespace {
+
+// Copies a name or a text whole, or stops the test that overfills the store: cut short, it would read back
+// as something else.
+void CopyWhole(char* to, std::size_t size, const char* from, const char* what) {
+  if (std::strlen(from) >= size) {
+    std::fprintf(stderr, "memory store: the %s \"%s\" is longer than %zu characters\n", what, from, size - 1);
+    std::abort();
+  }
+  std::snprintf(to, size, "%s", from);
+}
+
+}  // namespace
+
 void MemoryStore::SetText(const char* name, const char* text) {
   Value* v = Lookup(name);
   if (!v) {
-    if (count_ == kMaxValues) std::abort();
+    if (count_ == kMaxValues) {
+      std::fprintf(stderr, "memory store: more than %d names (%s)\n", kMaxValues, name);
+      std::abort();
+    }
     v = &values_[count_++];
-    std::snprintf(v->name, sizeof v->name, "%s", name);
+    CopyWhole(v->name, sizeof v->name, name, "name");
   }
-  std::snprintf(v->text, sizeof v->text, "%s", text);
+  CopyWhole(v->text, sizeof v->text, text, "text");
 }
 
 int MemoryStore::ReadInteger(const char* name, int fallback) {
   const Value* v = Lookup(name);
-  if (!v || v->text[0] == '\0') return fallback;
-  char* end = nullptr;
-  const long long n = std::strtoll(v->text, &end, 10);
-  if (*end != '\0' || n < INT32_MIN || n > INT32_MAX) return fallback;
-  return static_cast<int>(n);
+  int n = 0;
+  return v && ParseStoredInteger(v->text, &n) ? n : fallback;
 }
 
 void MemoryStore::WriteInteger(const char* name, int value) {

@@ -39,7 +39,8 @@ class TestHost final : public Host {
   RandomSource random_;
 };
 
-// Settings kept in memory, names matched without regard to case.
+// Settings kept in memory, names matched without regard to case, numbers read as the settings file reads
+// them. A name or text too long for it stops the test.
 class MemoryStore final : public SettingsStore {
  public:
   static constexpr int kMaxValues = 8;

@@ -18,6 +18,7 @@ struct Moment {
   const char* figures;   // see Figures()
   int weight;            // items shown
   const char* armed;     // nullptr: not checked
+  const char* lettura = nullptr;  // the read-out's phase (see Lettura()); nullptr: not checked
 };
 
 void Walk(TestDevice& d, std::int64_t zero, const Moment* rows, int count) {
@@ -31,6 +32,9 @@ void Walk(TestDevice& d, std::int64_t zero, const Moment* rows, int count) {
     EXPECT_EQ(G.PuntiRimasti, m.weight);
     if (m.armed) {
       EXPECT_EQ(Armed(d), m.armed);
+    }
+    if (m.lettura) {
+      EXPECT_EQ(Lettura(), m.lettura);
     }
   }
 }
@@ -48,15 +52,16 @@ TEST(GameStart, AmateurTimelineFromClickToPlay) {
   TestDevice d;
   d.store.SetText("HiscoreA", "12345");
   d.Create();
+  EXPECT_EQ(Lettura(), "Accensione");
   Puls_AmaClick();
   const Moment rows[] = {
-      {0, "A 012345", "H2 H3", 20, "Timer_MusicaInizio"},
-      {3499, "A 012345", "H2 H3", 20, "Timer_MusicaInizio"},
-      {3500, "-- 01 --", "H2 H3", 20, "Timer_MostraLivello"},
+      {0, "A 012345", "H2 H3", 20, "Timer_MusicaInizio", "Inizio"},
+      {3499, "A 012345", "H2 H3", 20, "Timer_MusicaInizio", "Inizio"},
+      {3500, "-- 01 --", "H2 H3", 20, "Timer_MostraLivello", "Livello"},
       {5499, "-- 01 --", "H2 H3", 20, nullptr},
-      {5500, "A#000000", "H2 H3", 20, "Timer_MostraVite"},
+      {5500, "A#000000", "H2 H3", 20, "Timer_MostraVite", "Stato"},
       {7499, "A#000000", "H2 H3", 20, nullptr},
-      {7500, "A=000000", "M58 H2 H3", 20, "TimerFantasmi TimerLibera"},
+      {7500, "A=000000", "M58 H2 H3", 20, "TimerFantasmi TimerLibera", "Gioco"},
   };
   Walk(d, 0, rows, std::size(rows));
   EXPECT_TRUE(G.PuoMuovere);
@@ -122,12 +127,13 @@ TEST(LevelCleared, WithoutBonusTheNextIntroFollowsAfter1500Ms) {
   const std::int64_t tick = TakeLastItem(d);
   EXPECT_EQ(Figures(), "M22 G11 H3");
   const Moment rows[] = {
-      {-1, "A=000005", "M22 G11 H3", 0, "TimerOmino"},
-      {0, "A=000005", "H3", 0, "Timer_MusicaInizio"},
-      {1499, "A=000005", "H3", 0, nullptr},
-      {1500, "-- 02 --", "H2 H3", 20, "Timer_MostraLivello"},
-      {3500, "A#000005", "H2 H3", 20, "Timer_MostraVite"},
-      {5500, "A=000005", "M58 H2 H3", 20, "TimerFantasmi TimerLibera"},
+      {-1, "A=000005", "M22 G11 H3", 0, "TimerOmino", "Gioco"},
+      // The score stays up while the next intro's timer runs: it is no start screen's high score.
+      {0, "A=000005", "H3", 0, "Timer_MusicaInizio", "FineLivello"},
+      {1499, "A=000005", "H3", 0, nullptr, "FineLivello"},
+      {1500, "-- 02 --", "H2 H3", 20, "Timer_MostraLivello", "Livello"},
+      {3500, "A#000005", "H2 H3", 20, "Timer_MostraVite", "Stato"},
+      {5500, "A=000005", "M58 H2 H3", 20, "TimerFantasmi TimerLibera", "Gioco"},
   };
   Walk(d, tick, rows, std::size(rows));
   EXPECT_EQ(G.Livello, 2);
@@ -146,9 +152,9 @@ TEST(LevelCleared, AfterEveryFifthLevelTheGoodBonusPaysAThousand) {
   PlaceGhost(2, 46);
   const std::int64_t tick = TakeLastItem(d);
   const Moment rows[] = {
-      {-1, "A-004005", "M22 G46 H2 apple", 0, nullptr},
-      {0, "A-004005", "H2", 0, "TimerProcGood"},
-      {600, "  9ood  ", "H2", 0, nullptr},
+      {-1, "A-004005", "M22 G46 H2 apple", 0, nullptr, "Gioco"},
+      {0, "A-004005", "H2", 0, "TimerProcGood", "FineLivello"},
+      {600, "  9ood  ", "H2", 0, nullptr, "Good"},
       {1200, "        ", "H2", 0, nullptr},
       {1800, "  9ood  ", "H2", 0, nullptr},
       {2400, "        ", "H2", 0, nullptr},
@@ -158,9 +164,9 @@ TEST(LevelCleared, AfterEveryFifthLevelTheGoodBonusPaysAThousand) {
       {4800, "     400", "H2", 0, nullptr},
       {5400, "     600", "H2", 0, nullptr},
       {6000, "     800", "H2", 0, "TimerProcGood"},
-      {6600, "    1000", "H2", 0, "Timer_MusicaInizio"},
-      {8099, "    1000", "H2", 0, nullptr},
-      {8100, "-- 06 --", "H2 H3", 20, "Timer_MostraLivello"},
+      {6600, "    1000", "H2", 0, "Timer_MusicaInizio", "Good"},
+      {8099, "    1000", "H2", 0, nullptr, "Good"},
+      {8100, "-- 06 --", "H2 H3", 20, "Timer_MostraLivello", "Livello"},
       {10100, "A#005005", "H2 H3", 20, nullptr},  // the life the bonus gave shows only now
       {12100, "A=005005", "M58 H2 H3", 20, "TimerFantasmi TimerLibera"},
   };
@@ -240,12 +246,13 @@ TEST(LifeLost, IntroFollows3500MsAfterTheCatchAndKeepsTheItems) {
   const std::int64_t catch_time = d.clock.Now();
   EXPECT_EQ(d.sound.EventCount(), 5);  // beep and point stopped, then the error tune
   const Moment rows[] = {
-      {0, "A=000005", "M23 G23 H3", 19, "Timer_MusicaErrore"},
-      {1999, "A=000005", "M23 G23 H3", 19, "Timer_MusicaErrore"},
-      {2000, "A=000005", "", 19, "Timer_MusicaInizio"},
-      {3500, "-- 01 --", "H2 H3", 19, "Timer_MostraLivello"},
-      {5500, "A=000005", "H2 H3", 19, nullptr},
-      {7500, "A-000005", "M58 H2 H3", 19, "TimerFantasmi TimerLibera"},
+      {0, "A=000005", "M23 G23 H3", 19, "Timer_MusicaErrore", "VitaPersa"},
+      {1999, "A=000005", "M23 G23 H3", 19, "Timer_MusicaErrore", "VitaPersa"},
+      // The score stays up while the next intro's timer runs: it is no start screen's high score.
+      {2000, "A=000005", "", 19, "Timer_MusicaInizio", "VitaPersa"},
+      {3500, "-- 01 --", "H2 H3", 19, "Timer_MostraLivello", "Livello"},
+      {5500, "A=000005", "H2 H3", 19, nullptr, "Stato"},
+      {7500, "A-000005", "M58 H2 H3", 19, "TimerFantasmi TimerLibera", "Gioco"},
   };
   Walk(d, catch_time, rows, std::size(rows));
   EXPECT_EQ(G.Vite, 2);
@@ -265,6 +272,7 @@ TEST(GameEnd, ClearingLevel99EndsTheGameWithNothingLeftRunning) {
   EXPECT_EQ(G.Livello, 100);
   EXPECT_FALSE(G.InGioco);
   EXPECT_EQ(Figures(), "H1 H2 OVER");
+  EXPECT_EQ(Lettura(), "Over");
   EXPECT_EQ(Armed(d), "");
   EXPECT_EQ(G.HiscoreP, 5);
   EXPECT_STREQ(d.store.Text("HiScoreP"), "5");

@@ -71,6 +71,24 @@ inline std::string Figures() {
   return s;
 }
 
+// What the game says the read-out stands for, by the name of its phase.
+inline std::string Lettura() {
+  switch (G.Lettura) {
+    case Schermata::Accensione: return "Accensione";
+    case Schermata::Inizio: return "Inizio";
+    case Schermata::Livello: return "Livello";
+    case Schermata::Stato: return "Stato";
+    case Schermata::Gioco: return "Gioco";
+    case Schermata::Bonus: return "Bonus";
+    case Schermata::VitaPersa: return "VitaPersa";
+    case Schermata::FineLivello: return "FineLivello";
+    case Schermata::Good: return "Good";
+    case Schermata::Over: return "Over";
+    case Schermata::Orologio: return "Orologio";
+  }
+  return "?";
+}
+
 // The timers that are armed, by name, in the device's order.
 inline std::string Armed(TestDevice& d) {
   std::string s;

@@ -44,11 +44,15 @@ class Session {
                (e.ok ? "" : " failed") + "\n";
     }
     d_->sound.Clear();
-    const std::string now = "[" + d_->ReadOut() + "] " + Figures() + " L" + std::to_string(G.Livello) + " V" +
-                            std::to_string(G.Vite) + " S" + std::to_string(G.Score);
+    std::string now = "[" + d_->ReadOut() + "] " + Figures() + " L" + std::to_string(G.Livello) + " V" +
+                      std::to_string(G.Vite) + " S" + std::to_string(G.Score);
+    if (note_lettura) now += " " + Lettura();
     if (now != last_) text_ += std::to_string(t) + " " + now + "\n";
     last_ = now;
   }
+
+  // The read-out's phase in each note too (the golden baseline has none).
+  bool note_lettura = false;
 
   // Between two actions of a script: suspends and resumes here, once, the first time the condition holds.
   std::function<bool()> suspend_when;

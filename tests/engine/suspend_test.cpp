@@ -91,10 +91,12 @@ TEST(SuspendResume, RandomGamesGoOnAsTheUnbrokenOnesFromEachMoment) {
   for (std::uint32_t seed : {1u, 3u, 4u}) {  // games that reach every moment
     const TestDevice::Options device{.seed = seed, .start = {9, 41, 30, 250}};
     Session unbroken(device);
+    unbroken.note_lettura = true;
     const std::string expected = PlayRandom(unbroken, seed);
     for (const Moment& m : kMoments) {
       SCOPED_TRACE(std::string(m.name) + ", seed " + std::to_string(seed));
       Session s(device);
+      s.note_lettura = true;  // what the read-out stands for survives the suspension too
       s.suspend_when = m.when;
       const std::string trace = PlayRandom(s, seed);
       ASSERT_GE(s.suspended_at, 0) << "the game never got there";
@@ -178,6 +180,8 @@ TEST(SuspendResume, ADamagedTextOrOneOfAnotherVersionIsRefusedAndChangesNothing)
       {"an unknown field", Signed(WithLine(good, "Lit", "Bonus 1")), "an unknown field \"Bonus\""},
       {"out of range", Signed(WithLine(good, "Pillola", "Pillola 33")), "out of range for \"Pillola\""},
       {"not a number", Signed(WithLine(good, "Vite", "Vite 2x")), "out of range for \"Vite\""},
+      {"a read-out of no running game", Signed(WithLine(good, "Lettura", "Lettura 10")),
+       "out of range for \"Lettura\""},
       {"too many values", Signed(WithLine(good, "Vite", "Vite 2 3")), "wrong number of values"},
       {"no game", Signed(WithLine(good, "InGioco", "InGioco 0")), "no game was running"},
       {"the man off the board", Signed(WithLine(good, "OminoX", "OminoX 0")), "the man is not on a cell"},

@@ -1,4 +1,4 @@
-// The high-score store on a real settings file.
+// The settings store on a real settings file, and the one in memory the tests use beside it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 
 #include "nowait.h"
 #include "qsettingsstore.h"
+#include "testhost.h"
 
 namespace chompo {
 namespace {
@@ -77,6 +78,26 @@ TEST_F(StoreFixture, StoredTextReadsAsAnIntegerOnlyWhenItIsOne) {
     WriteText(c.file);
     QSettingsStore store(path_);
     EXPECT_EQ(store.ReadInteger("HiscoreA", 77), c.expected) << c.file;
+  }
+}
+
+// The store the tests use reads a number exactly as the settings file does: a test that passes on the one
+// passes on the other.
+TEST_F(StoreFixture, TheMemoryStoreReadsEveryTextAsTheSettingsFileDoes) {
+  const char* texts[] = {"12",   "+12",  "-12", "007",  "-0",  "2147483647", "2147483648", "-2147483648", "-2147483649",
+                         "0x10", "1e3",  "12x", "x12",  "-",   "+",          "--1",        "1.5",         "",
+                         " 12",  "12 ", "- 1", "1 2"};
+  int case_number = 0;
+  for (const char* text : texts) {
+    // A file of its own for each text: QSettings keeps what it read of a file while its size and time are
+    // unchanged, and two texts of one length can be written within one tick of the clock.
+    path_ = dir_.filePath(QStringLiteral("case%1/Chompo.conf").arg(++case_number));
+    // Quoted, so the file keeps the blanks as they are.
+    WriteText(QByteArray("[General]\nHiScoreA=\"") + text + "\"\n");
+    QSettingsStore file(path_);
+    MemoryStore memory;
+    memory.SetText("HiScoreA", text);
+    EXPECT_EQ(memory.ReadInteger("HiScoreA", 77), file.ReadInteger("HiScoreA", 77)) << '"' << text << '"';
   }
 }
 

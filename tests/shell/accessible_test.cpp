@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls.h"
 #include "deviceaccessible.h"
 #include "devicewindow.h"
 #include "game.h"
@@ -39,6 +40,33 @@ TEST(ReadOutWords, EachLayoutIsSaidAsAPlayerWouldReadIt) {
       {"2 s later", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 0, 3 lives"},
       {"play", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 0, 2 spare lives"},
       {"a step left onto the bar", [](TestDevice& d) { d.Key(kKeyLeft); }, "Amateur, score 10, 2 spare lives"},
+      {"caught by a ghost",
+       [](TestDevice&) {
+         G.Fantasmi[1] = {G.OminoX, G.OminoY, true};
+         Verifica_Collisione();
+       },
+       "Amateur, score 10, 2 spare lives"},
+      // The next intro's timer runs now, as it does at the start of a game: the score is still the score.
+      {"2 s after the catch", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 10, 2 spare lives"},
+      {"the next life's intro", [](TestDevice& d) { d.Advance(1500); }, "Level 1"},
+      {"its status screen", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 10, 2 lives"},
+      {"its play", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 10, 1 spare life"},
+      {"the board cleared: the bar on 57, put back, was its last item",
+       [](TestDevice& d) {
+         for (int r = 1; r <= kRows; ++r) {
+           for (int c = 1; c <= kColumns; ++c) {
+             for (Element* item : {G.Punti5[r][c], G.Punti10[r][c], G.Stelle[r][c]}) {
+               if (item) item->SetVisible(r * 10 + c == 57);
+             }
+           }
+         }
+         G.PuntiRimasti = kBarra.weight;
+         d.Key(kKeyLeft);
+         d.Advance(600);
+       },
+       "Amateur, score 20, 1 spare life"},
+      {"the wait for the next intro", [](TestDevice& d) { d.Advance(1499); }, "Amateur, score 20, 1 spare life"},
+      {"level 2", [](TestDevice& d) { d.Advance(1); }, "Level 2"},
       {"a bonus", [](TestDevice&) { Trasforma_ScoreSpeciale(400); }, "Bonus 400"},
       {"a bonus from 1,000", [](TestDevice&) { Trasforma_ScoreSpeciale(2000); }, "Bonus 2000"},
       {"game over", [](TestDevice&) { Proc_Over(); }, "Bonus 2000, game over"},
@@ -72,6 +100,7 @@ class AccessibleDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dev.Create();
+    DeviceAccessible::Install();
     window.FormActivate();
     // What the platform's bridge does when a screen reader connects.
     Bridge()->setActive(true);
@@ -90,7 +119,8 @@ class AccessibleDeviceTest : public ::testing::Test {
   }
 
   TestDevice dev;
-  DeviceWindow window{dev.face};
+  Controls controls;
+  DeviceWindow window{dev.face, controls};
   std::vector<std::string> heard;
   static std::vector<std::string>* heard_;
 };
@@ -115,7 +145,6 @@ TEST_F(AccessibleDeviceTest, TheWindowOffersTheReadOutAndThreeNamedButtons) {
     EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
   }
   // Where each part lies on the screen follows the zoom.
-  window.SetFitArea(QSize(4000, 4000));
   const QRect at100 = device->child(1)->rect();
   EXPECT_EQ(at100.size(), QSize(28, 16));
   window.SetZoom(200);

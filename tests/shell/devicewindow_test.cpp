@@ -1,19 +1,24 @@
 // The device window on the virtual-time device: what it paints, where the mouse goes, the buttons and arrows.
-#include <QWindow>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "controls.h"
 #include "devicewindow.h"
+#include "face.h"
 #include "game.h"
+#include "recordingbuttons.h"
 #include "splashwindow.h"
 #include "testdevice.h"
+#include "widgetstyle.h"
+#include "windowsystem.h"
 
 namespace chompo {
 namespace {
@@ -35,7 +40,7 @@ void Key(QWidget& window, QEvent::Type type, int key, bool repeat = false) {
 
 // A picture as the window draws it: the double-size drawing on a high-density screen.
 QImage Picture(PictureId id) {
-  return DeviceWindow::LoadPicture(QString::fromLatin1(FacePictureResource(id)))
+  return LoadPicture(QString::fromLatin1(FacePictureResource(id)))
       .toImage()
       .convertToFormat(QImage::Format_ARGB32);
 }
@@ -52,7 +57,8 @@ class DeviceWindowTest : public ::testing::Test {
   QRect Scaled(const QRect& r) const { return QRect(r.topLeft() * Scale(), r.size() * Scale()); }
 
   TestDevice dev;
-  DeviceWindow window{dev.face};
+  Controls controls;
+  DeviceWindow window{dev.face, controls};
 };
 
 // A picture drawn at the wrong place, stretched, from the wrong asset or in the wrong order shows in the pixels.
@@ -192,7 +198,7 @@ TEST_F(DeviceWindowTest, PressReachesTheTopmostShownElement) {
 
 TEST_F(DeviceWindowTest, LeftDragMovesTheWindowByThePointerOffsetOtherButtonsDoNot) {
   window.show();
-  window.PlaceOnScreen();  // as Play does: from here on the window is the user's to move
+  PlaceOnPrimaryScreen(window);  // as Play does: from here on the window is the user's to move
   window.move(100, 100);
   ASSERT_EQ(window.pos(), QPoint(100, 100));
 
@@ -213,16 +219,11 @@ TEST_F(DeviceWindowTest, LeftDragMovesTheWindowByThePointerOffsetOtherButtonsDoN
 }
 
 // The window's order of calls for a blue button, watched through recording handlers.
-std::vector<std::string> g_calls;
-void RecordDown(bool left) { g_calls.push_back(left ? "down(left)" : "down(other)"); }
-void RecordUp() { g_calls.push_back("up"); }
-void RecordClick() { g_calls.push_back("click"); }
-constexpr ButtonWiring kRecording[] = {{"Puls_Ama", RecordDown, RecordUp, RecordClick}};
-
 TEST(DeviceWindowButtons, ClickComesBetweenPressAndReleaseAndOnlyForALeftReleaseInside) {
   TestDevice dev;
   dev.Create();
-  DeviceWindow window(dev.face, kRecording, 1);
+  Controls controls(kRecordingButtons);
+  DeviceWindow window(dev.face, controls);
   const QPoint ama(140, 85), off(184, 330);
   struct Case {
     const char* what;
@@ -239,13 +240,13 @@ TEST(DeviceWindowButtons, ClickComesBetweenPressAndReleaseAndOnlyForALeftRelease
       {"middle click", Qt::MiddleButton, ama, false, {"down(other)", "up"}},
   };
   for (const Case& c : cases) {
-    g_calls.clear();
+    g_button_calls.clear();
     dev.E("Puls_Ama").SetVisible(true);
     Press(window, ama, c.button);
     if (c.hide_meanwhile) dev.E("Puls_Ama").SetVisible(false);
     Move(window, c.release_at, c.button);
     Release(window, c.release_at, c.button);
-    EXPECT_EQ(g_calls, c.calls) << c.what;
+    EXPECT_EQ(g_button_calls, c.calls) << c.what;
   }
 }
 
@@ -260,8 +261,8 @@ TEST_F(DeviceWindowTest, LeftClickOnAmaLooksPressedWhileHeldAndStartsAGame) {
 }
 
 TEST_F(DeviceWindowTest, RightClickNeverPressesTheButtonAndOpensTheMenu) {
-  SplashWindow splash(&window);
-  window.SetSplash(&splash);
+  SplashWindow splash;
+  window.SetMenu(splash.Menu());
   Press(window, {140, 85}, Qt::RightButton);
   EXPECT_TRUE(dev.Shown("Puls_Ama"));
   Release(window, {140, 85}, Qt::RightButton);
@@ -355,11 +356,11 @@ TEST_F(DeviceWindowTest, HoverShowsEachElementsCursorAndHint) {
 TEST_F(DeviceWindowTest, PicturesKeepTheirLogicalSizeAtAnyDensity) {
   const qreal ratio = qApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0;
   for (const char* path : {":/face/base.jpg", ":/face/ghost.png", ":/splash/splash.jpg"}) {
-    const QPixmap p = DeviceWindow::LoadPicture(QString::fromLatin1(path));
+    const QPixmap p = LoadPicture(QString::fromLatin1(path));
     EXPECT_EQ(p.devicePixelRatio(), ratio) << path;
     EXPECT_EQ(p.deviceIndependentSize().toSize() * ratio, p.size()) << path;
   }
-  EXPECT_EQ(DeviceWindow::LoadPicture(QStringLiteral(":/face/ghost.png")).deviceIndependentSize().toSize(),
+  EXPECT_EQ(LoadPicture(QStringLiteral(":/face/ghost.png")).deviceIndependentSize().toSize(),
             QSize(9, 11));
   EXPECT_EQ(window.size(), QSize(368, 576));
 }
@@ -373,8 +374,8 @@ TEST(DeviceWindowPlacement, CentresAndMovesTheTopOnlyOnScreensTallerThan600) {
       {{1024, 768}, {328, 96}}, {{1025, 601}, {328, 12}}, {{800, 600}, {216, -3}}, {{300, 500}, {-34, -3}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DeviceWindow::Placement(c.screen, {-400, -3}), c.expected) << c.screen.width() << "x"
-                                                                          << c.screen.height();
+    EXPECT_EQ(Placement(c.screen, {-400, -3}, QSize(368, 576)), c.expected) << c.screen.width() << "x"
+                                                                             << c.screen.height();
   }
 }
 

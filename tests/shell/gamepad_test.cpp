@@ -1,13 +1,20 @@
-// Game controllers: the mapping of buttons and stick to keys and blue buttons, and a virtual controller
-// driving the device through SDL.
+// Game controllers: the mapping of buttons and stick to keys and blue buttons, a virtual controller driving the
+// device through SDL, and SDL shared with the sound.
+#include <QElapsedTimer>
+#include <QThread>
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "controls.h"
 #include "game.h"
 #include "gamepad.h"
+#include "recordingbuttons.h"
+#include "sdlsound.h"
 #include "testdevice.h"
 
 namespace chompo {
@@ -24,6 +31,7 @@ std::string Text(const PadOutputs& out) {
       case PadEvent::ButtonDown: s += "press"; break;
       case PadEvent::ButtonUp: s += "click"; break;
       case PadEvent::ButtonLost: s += "lost"; break;
+      case PadEvent::Play: s += "play"; break;
     }
     s += ':' + std::to_string(item.code);
   }
@@ -62,44 +70,68 @@ TEST(PadMapper, ControlsBecomeKeyAndButtonEventsAsTheKeyboardAndMouseWouldSendTh
        "up:38 down:40"},
       {"stick back to the middle", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0, 5050); }, "up:40"},
       {"right stick: nothing", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, -32768, 5060); }, ""},
-      {"A down", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_A, true, 6000); }, "press:0"},
-      {"A up", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_A, false, 6100); }, "click:0"},
-      {"B", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_B, true, 6200); }, "press:1"},
-      {"X", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_X, true, 6300); }, "press:2"},
-      {"Y does nothing", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_Y, true, 6400); }, ""},
-      {"stick left while B and X are down", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768, 6500); },
+      {"X, the left face button: AMA down", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_X, true, 6000); }, "press:0"},
+      {"X up", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_X, false, 6100); }, "click:0"},
+      {"Y, the top one: PRO", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_Y, true, 6200); }, "press:1"},
+      {"B, the right one: TIME", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_B, true, 6300); }, "press:2"},
+      {"A, the bottom one, does nothing", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_A, true, 6400); }, ""},
+      {"Start: Play", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_START, true, 6450); }, "play:0"},
+      {"Start let go: nothing", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_START, false, 6460); }, ""},
+      {"stick left while Y and B are down", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768, 6500); },
        "down:37"},
       {"the controller is pulled out", [&] { return pad.Release(); }, "lost:1 lost:2 up:37"},
   };
   for (const Step& step : steps) EXPECT_EQ(Text(step.act()), step.expected) << step.what;
 }
 
+// A virtual controller plugged in, in the SDL library the program loads; unplugged again when it goes.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ >= 0) stick_ = SDL_JoystickOpen(index_);
+  }
+  ~VirtualPad() { Unplug(); }
+  bool Plugged() const { return stick_ != nullptr; }
+  void Button(SDL_GameControllerButton button, bool down) { SDL_JoystickSetVirtualButton(stick_, button, down); }
+  void Axis(SDL_GameControllerAxis axis, int value) { SDL_JoystickSetVirtualAxis(stick_, axis, value); }
+  void Unplug() {
+    if (!stick_) return;
+    SDL_JoystickClose(stick_);
+    SDL_JoystickDetachVirtual(index_);
+    stick_ = nullptr;
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* stick_ = nullptr;
+};
+
 // A virtual controller plugged in after the start plays the device: AMA, the lit arrows, and the unplugging.
 TEST(GamepadTest, AVirtualControllerStartsAGameAndSteersWithLitArrows) {
   TestDevice dev;
   dev.Create();
-  Gamepad pad;
+  Controls controls;
+  Gamepad pad(controls);
   std::string error;
   ASSERT_TRUE(pad.Start(&error)) << error;
   pad.Poll();
   EXPECT_EQ(pad.Connected(), 0);
 
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                              SDL_CONTROLLER_BUTTON_MAX, 0);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* stick = SDL_JoystickOpen(index);
-  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  VirtualPad stick;
+  ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
   pad.Poll();
   EXPECT_EQ(pad.Connected(), 1);
 
   auto button = [&](SDL_GameControllerButton b, bool down) {
-    SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0);
+    stick.Button(b, down);
     pad.Poll();
   };
-  button(SDL_CONTROLLER_BUTTON_A, true);
+  button(SDL_CONTROLLER_BUTTON_X, true);
   EXPECT_FALSE(dev.Shown("Puls_Ama"));  // pressed
   EXPECT_FALSE(G.InGioco);
-  button(SDL_CONTROLLER_BUTTON_A, false);
+  button(SDL_CONTROLLER_BUTTON_X, false);
   EXPECT_TRUE(dev.Shown("Puls_Ama"));
   EXPECT_TRUE(G.InGioco);
   EXPECT_EQ(G.NumFantasmi, 2);
@@ -112,14 +144,136 @@ TEST(GamepadTest, AVirtualControllerStartsAGameAndSteersWithLitArrows) {
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   EXPECT_FALSE(dev.Shown("Puls_Left"));
 
-  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  stick.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
   pad.Poll();
   EXPECT_TRUE(dev.Shown("Puls_Up"));
-  SDL_JoystickClose(stick);
-  ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+  stick.Unplug();
   pad.Poll();
   EXPECT_EQ(pad.Connected(), 0);
   EXPECT_FALSE(dev.Shown("Puls_Up")) << "the unplugged stick's direction is released";
+}
+
+// How often each of the recorded calls came.
+int Count(const char* call) {
+  int n = 0;
+  for (const std::string& c : g_button_calls) n += c == call;
+  return n;
+}
+
+// While the splash is up the game takes no pad input, but Start presses Play.
+TEST(GamepadTest, BeforeTheDeviceShowsOnlyStartActsAndItPressesPlay) {
+  Controls controls(kRecordingButtons);
+  std::vector<Command> commands;
+  controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
+  Gamepad pad(controls);
+  bool device_shown = false;
+  pad.SetActiveWhile([&] { return device_shown; });
+  std::string error;
+  ASSERT_TRUE(pad.Start(&error)) << error;
+  VirtualPad stick;
+  ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
+  pad.Poll();
+  g_button_calls.clear();
+
+  for (bool down : {true, false}) {
+    stick.Button(SDL_CONTROLLER_BUTTON_X, down);
+    stick.Button(SDL_CONTROLLER_BUTTON_START, down);
+    pad.Poll();
+  }
+  EXPECT_EQ(commands, std::vector<Command>{Command::kPlay});
+  EXPECT_TRUE(g_button_calls.empty()) << "AMA was pressed before the device was on the screen";
+
+  device_shown = true;
+  for (bool down : {true, false}) {
+    stick.Button(SDL_CONTROLLER_BUTTON_X, down);
+    pad.Poll();
+  }
+  EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"}));
+}
+
+// SDL's queue holds 65,535 events. A pad's touchpad and motion sensor send events the program never reads; left
+// in the queue they fill it, and from then on SDL drops the button presses.
+TEST(GamepadTest, ATouchpadAndSensorFloodNeverCrowdsOutAButtonPress) {
+  Controls controls(kRecordingButtons);
+  Gamepad pad(controls);
+  std::string error;
+  ASSERT_TRUE(pad.Start(&error)) << error;
+  VirtualPad stick;
+  ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
+  pad.Poll();
+  ASSERT_EQ(pad.Connected(), 1);
+  g_button_calls.clear();
+
+  SDL_Event flood{};
+  for (int i = 0; i < 70000; ++i) {
+    flood.type = i % 2 ? SDL_CONTROLLERTOUCHPADMOTION : SDL_CONTROLLERSENSORUPDATE;
+    SDL_PushEvent(&flood);
+    if (i % 10000 == 9999) pad.Poll();  // the program's polls between the pad's bursts
+  }
+  stick.Button(SDL_CONTROLLER_BUTTON_X, true);
+  pad.Poll();
+  EXPECT_EQ(Count("down(left)"), 1);
+}
+
+// The sound's recovery restarts SDL's audio on a thread of its own while controllers come and go on the
+// window's. Both hold SDL's event subsystem, whose use count SDL does not guard: were it lost, the controllers'
+// events would stop. Under ThreadSanitizer this also checks the loader and the shared start and stop.
+TEST(OneSdl, TheSoundRestartsWhileControllersComeAndGo) {
+  Controls controls(kRecordingButtons);
+  Gamepad pad(controls);
+  std::string error;
+  ASSERT_TRUE(pad.Start(&error)) << error;
+  g_button_calls.clear();
+
+  // SDL's dummy driver: which one does not matter here, and on a machine without a sound card each try of the
+  // real one costs a second under ThreadSanitizer. Set before the sound's thread reads it.
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  std::atomic<bool> done{false};
+  std::atomic<int> restarts{0};
+  std::unique_ptr<QThread> sound(QThread::create([&] {
+    SdlSoundBackend backend;  // made here, so its own timer belongs to this thread
+    while (!done) {
+      if (backend.StartOutput(nullptr)) ++restarts;
+      backend.Shutdown();
+    }
+  }));
+  sound->start();
+  struct Stop {
+    std::atomic<bool>& done;
+    QThread& thread;
+    ~Stop() {
+      done = true;
+      thread.wait();
+    }
+  } stop{done, *sound};
+  // Polls for the sound's thread with a generous deadline: on a loaded machine it may come round late.
+  auto restarted = [&](int count) {
+    for (QElapsedTimer waited; restarts < count && waited.elapsed() < 30000;) QThread::msleep(1);
+    return restarts >= count;
+  };
+  ASSERT_TRUE(restarted(1));
+
+  // Controllers come and go for at least 20 rounds and while the sound restarts five more times.
+  const int until = restarts + 5;
+  int rounds = 0;
+  for (QElapsedTimer waited; (rounds < 20 || restarts < until) && waited.elapsed() < 30000; ++rounds) {
+    SCOPED_TRACE(rounds);
+    VirtualPad stick;
+    ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
+    pad.Poll();
+    ASSERT_EQ(pad.Connected(), 1);
+    stick.Button(SDL_CONTROLLER_BUTTON_Y, true);
+    pad.Poll();
+    stick.Button(SDL_CONTROLLER_BUTTON_Y, false);
+    pad.Poll();
+    stick.Unplug();
+    pad.Poll();
+    ASSERT_EQ(pad.Connected(), 0);
+  }
+  EXPECT_GE(restarts.load(), until);
+  EXPECT_EQ(Count("down(left)"), rounds);
+  EXPECT_EQ(Count("click"), rounds);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u) << "the controllers still hold the event subsystem";
 }
 
 }  // namespace

@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "aboutwindow.h"
+#include "controls.h"
 #include "devicewindow.h"
 #include "game.h"
 #include "program.h"
 #include "splashwindow.h"
 #include "testdevice.h"
 #include "textviewer.h"
+#include "viewsettings.h"
+#include "windowsystem.h"
 
 namespace chompo {
 
@@ -52,8 +55,8 @@ class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dev.Create();
-    splash.SetAbout(&about);
-    device.SetSplash(&splash);
+    JoinWindows(device, splash, about);
+    RouteCommands(controls, splash, view);
     device.move(-400, -3);
     device.FormActivate();
     ASSERT_TRUE(QTest::qWaitFor([this] { return splash.isVisible(); }, 2000));
@@ -79,8 +82,10 @@ class WindowsTest : public ::testing::Test {
   }
 
   TestDevice dev;
-  DeviceWindow device{dev.face};
-  SplashWindow splash{&device};
+  Controls controls;
+  DeviceWindow device{dev.face, controls};
+  ViewSettings view{device};
+  SplashWindow splash;
   AboutWindow about;
 };
 
@@ -98,7 +103,7 @@ TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
   // Play: the placement rule, the device on screen, the splash gone.
   QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  EXPECT_EQ(device.pos(), DeviceWindow::Placement(screen, {-400, -3}));
+  EXPECT_EQ(device.pos(), Placement(screen, {-400, -3}, device.size()));
   EXPECT_TRUE(device.isVisible());
   EXPECT_FALSE(splash.isVisible());
 
@@ -106,6 +111,17 @@ TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
   about.ShowInFront();
   KeyOnDevice(Qt::Key_Shift);
   EXPECT_FALSE(splash.isVisible());
+}
+
+// A controller's Start is Play: the device comes onto the screen and the splash goes, once.
+TEST_F(WindowsTest, TheCommandPlayDoesWhatThePlayButtonDoes) {
+  controls.Perform(Command::kPlay);
+  EXPECT_TRUE(device.isVisible());
+  EXPECT_FALSE(splash.isVisible());
+  EXPECT_TRUE(splash.Played());
+  device.move(5, 5);
+  controls.Perform(Command::kPlay);
+  EXPECT_EQ(device.pos(), QPoint(5, 5)) << "a second Play places nothing";
 }
 
 // In a Wayland session the program asks for the X server, unless the user chose; it never leaves its choice to
@@ -144,6 +160,9 @@ TEST(WindowSystemChoice, XWaylandInAWaylandSessionWithAnXServerAndTheUsersChoice
     }
     PreferXWayland();
     EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected)) << c.what;
+    // Once read, the choice is not handed on; the user's stays.
+    ForgetPlatformChoice();
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.platform ? c.platform : "")) << c.what;
   }
   for (int i = 0; i < 4; ++i) {
     if (had[i]) {

@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QWindow>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -15,11 +15,14 @@
 #include <memory>
 #include <vector>
 
+#include "controls.h"
 #include "devicewindow.h"
+#include "face.h"
+#include "faceart.h"
 #include "game.h"
 #include "testdevice.h"
+#include "viewsettings.h"
 #include "zoom.h"
-#include "zoomedface.h"
 
 namespace chompo {
 namespace {
@@ -82,16 +85,16 @@ TEST(ZoomSteps, StoredViewSettingsOutsideTheirValuesReadAsTheDefaults) {
     store.SetText(kZoomKey, c.zoom);
     store.SetText(kOnTopKey, c.flag);
     store.SetText(kMuteKey, c.flag);
-    const ViewSettings view = ReadViewSettings(store);
-    EXPECT_EQ(view.zoom, c.expected_zoom) << c.zoom;
-    EXPECT_EQ(view.on_top, c.expected_flag) << c.flag;
-    EXPECT_EQ(view.muted, c.expected_flag) << c.flag;
+    const StoredView view = ReadViewSettings(store);
+    EXPECT_EQ(view[ViewSetting::kZoom], c.expected_zoom) << c.zoom;
+    EXPECT_EQ(view[ViewSetting::kOnTop], c.expected_flag) << c.flag;
+    EXPECT_EQ(view[ViewSetting::kMute], c.expected_flag) << c.flag;
   }
   MemoryStore empty;
-  const ViewSettings view = ReadViewSettings(empty);
-  EXPECT_EQ(view.zoom, 100);
-  EXPECT_FALSE(view.on_top);
-  EXPECT_FALSE(view.muted);
+  const StoredView view = ReadViewSettings(empty);
+  EXPECT_EQ(view[ViewSetting::kZoom], 100);
+  EXPECT_EQ(view[ViewSetting::kOnTop], 0);
+  EXPECT_EQ(view[ViewSetting::kMute], 0);
 }
 
 QImage Grab(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -127,8 +130,9 @@ class ZoomedWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dev.Create();
-    window.FormActivate();  // the first activation is spent here, so no splash is looked for
-    window.SetFitArea(QSize(4000, 4000));
+    window.FormActivate();  // the first activation is spent here
+    controls.SetCommandHandler([this](Command command) { view.Perform(command); });
+    view.SetFitArea(QSize(4000, 4000));
   }
   void Click(QPoint at) {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -145,7 +149,9 @@ class ZoomedWindowTest : public ::testing::Test {
   QRect Bounds(const char* name) { return window.Scaled(dev.E(name).Bounds()); }
 
   TestDevice dev;
-  DeviceWindow window{dev.face};
+  Controls controls;
+  DeviceWindow window{dev.face, controls};
+  ViewSettings view{window};
 };
 
 // The window, its outline and the face inside it grow together, step by step.
@@ -198,7 +204,7 @@ TEST_F(ZoomedWindowTest, At200PercentThePhotographIsTheDrawingRenderedAtThatSize
   window.SetZoom(200);
   const QImage shot = Grab(window);
   const QImage reference = Reference(kDeviceDrawing, QSize(736, 1152));
-  const QImage stretched = Grab(*std::make_unique<DeviceWindow>(dev.face))
+  const QImage stretched = Grab(*std::make_unique<DeviceWindow>(dev.face, controls))
                                .scaled(736, 1152, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   // The left edge of the body beside the maze's lower half and the HALT button's rim: nothing lies on them.
   for (const QRect& area : {QRect(14, 560, 60, 60), QRect(330, 540, 80, 80)}) {
@@ -269,17 +275,20 @@ TEST_F(ZoomedWindowTest, EachElementDrawsWithinItsScaledRectangleOnly) {
     for (int i = 0; i < dev.face.Count(); ++i) {
       Element& e = dev.face.At(i);
       if (e.Spec().kind != ElementKind::Picture || e.Picture() == kNoPicture || e.Picture() == kPicBase) continue;
+      // Only the element's surroundings are drawn and compared: a whole window twice per element is slow.
+      const QRect r = window.Scaled(e.Bounds());
+      const QRect around = r.adjusted(-3, -3, 3, 3) & window.rect();
       const bool was = e.Visible();
       e.SetVisible(false);
-      const QImage without = Grab(window);
+      const QImage without = window.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
       e.SetVisible(true);
-      const QImage with = Grab(window);
+      const QImage with = window.grab(around).toImage().convertToFormat(QImage::Format_RGB32);
       e.SetVisible(was);
-      const QRect r = window.Scaled(e.Bounds());
-      for (int y = std::max(0, r.top() - 3); y <= std::min(with.height() - 1, r.bottom() + 3); ++y) {
-        for (int x = std::max(0, r.left() - 3); x <= std::min(with.width() - 1, r.right() + 3); ++x) {
+      for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
           if (r.contains(x, y)) continue;
-          ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << e.Name() << " at " << step << " %, " << x << "," << y;
+          const QPoint p = QPoint(x, y) - around.topLeft();
+          ASSERT_EQ(with.pixel(p), without.pixel(p)) << e.Name() << " at " << step << " %, " << x << "," << y;
         }
       }
     }
@@ -324,7 +333,7 @@ void Wheel(QWidget& window, int delta, Qt::KeyboardModifiers modifiers) {
 }
 
 TEST_F(ZoomedWindowTest, CtrlKeysAndCtrlWheelStepTheZoomAndTheStoreKeepsEachStep) {
-  window.RestoreView(dev.store);
+  view.Restore(dev.store);
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -350,7 +359,7 @@ TEST_F(ZoomedWindowTest, CtrlKeysAndCtrlWheelStepTheZoomAndTheStoreKeepsEachStep
     EXPECT_EQ(dev.store.ReadInteger(kZoomKey, 100), step.zoom) << step.what;
   }
   // No step beyond what the screen holds: 150 % is 864 high.
-  window.SetFitArea(QSize(1024, 800));
+  view.SetFitArea(QSize(1024, 800));
   for (int i = 0; i < 4; ++i) Key(Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_EQ(window.Zoom(), 125);
   EXPECT_FALSE(G.InGioco);
@@ -370,9 +379,11 @@ TEST_F(ZoomedWindowTest, TheStoredZoomIsRestoredAndCappedToTheScreen) {
     TestDevice other;
     other.Create();
     other.store.SetText(kZoomKey, c.stored);
-    DeviceWindow restored(other.face);
-    restored.SetFitArea(c.area);
-    restored.RestoreView(other.store);
+    Controls other_controls;
+    DeviceWindow restored(other.face, other_controls);
+    ViewSettings restored_view(restored);
+    restored_view.SetFitArea(c.area);
+    restored_view.Restore(other.store);
     EXPECT_EQ(restored.Zoom(), c.zoom) << c.stored << " on " << c.area.width() << "x" << c.area.height();
     EXPECT_EQ(restored.size(), QSize(ScaleEdge(kFaceWidth, c.zoom / 100.0), ScaleEdge(kFaceHeight, c.zoom / 100.0)));
     EXPECT_EQ(other.store.writes, 0) << "restoring stores nothing";
@@ -381,29 +392,29 @@ TEST_F(ZoomedWindowTest, TheStoredZoomIsRestoredAndCappedToTheScreen) {
 
 TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
   std::vector<bool> heard;
-  window.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
-  window.RestoreView(dev.store);
-  EXPECT_FALSE(window.OnTop());
-  EXPECT_FALSE(window.Muted());
+  view.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
+  view.Restore(dev.store);
+  EXPECT_FALSE(view.OnTop());
+  EXPECT_FALSE(view.Muted());
   EXPECT_TRUE(heard.empty()) << "nothing changes by default";
 
   window.show();  // the native window exists from Play on: it is told directly
   Key(Qt::Key_T, Qt::ControlModifier);
-  EXPECT_TRUE(window.OnTop());
+  EXPECT_TRUE(view.OnTop());
   EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(window.isVisible());
   EXPECT_STREQ(dev.store.Text(kOnTopKey), "1");
   Key(Qt::Key_T, Qt::NoModifier);  // T alone is no view key
-  EXPECT_TRUE(window.OnTop());
+  EXPECT_TRUE(view.OnTop());
   Key(Qt::Key_T, Qt::ControlModifier);
   EXPECT_FALSE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_STREQ(dev.store.Text(kOnTopKey), "0");
 
   Key(Qt::Key_M, Qt::NoModifier);
-  EXPECT_TRUE(window.Muted());
+  EXPECT_TRUE(view.Muted());
   EXPECT_STREQ(dev.store.Text(kMuteKey), "1");
   Key(Qt::Key_M, Qt::ControlModifier);  // Ctrl+M is no view key
-  EXPECT_TRUE(window.Muted());
+  EXPECT_TRUE(view.Muted());
   Key(Qt::Key_M, Qt::NoModifier);
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
   EXPECT_STREQ(dev.store.Text(kMuteKey), "0");
@@ -411,14 +422,15 @@ TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
   // Both come back at the next start.
   dev.store.SetText(kOnTopKey, "1");
   dev.store.SetText(kMuteKey, "1");
-  DeviceWindow next(dev.face);
-  next.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
-  next.RestoreView(dev.store);
-  EXPECT_TRUE(next.OnTop());
+  DeviceWindow next(dev.face, controls);
+  ViewSettings next_view(next);
+  next_view.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
+  next_view.Restore(dev.store);
+  EXPECT_TRUE(next_view.OnTop());
   EXPECT_EQ(next.windowHandle(), nullptr) << "restored before Play, before the native window is made";
   next.show();  // as Play shows it: the window is made with the flag
   EXPECT_TRUE(next.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(next.Muted());
+  EXPECT_TRUE(next_view.Muted());
   EXPECT_EQ(heard.back(), true);
 }
 

@@ -1,0 +1,90 @@
+// Every input's one way to the game: the keyboard, a controller and assistive technology press the same
+// buttons and keys, through one table of the device's blue buttons and one of the program's own keys.
+#pragma once
+
+#include <QtCore/qnamespace.h>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace chompo {
+
+// The device's three blue buttons, left to right.
+enum class BlueButton : std::uint8_t { kAma, kPro, kTime };
+inline constexpr int kBlueButtonCount = 3;
+
+// A blue button: its element on the face, what assistive technology calls it, and the game's handlers for a
+// press (by the left mouse button or another), a release, and a click between the two.
+struct BlueButtonRow {
+  const char* element;
+  const char* name;
+  const char* description;
+  void (*mouse_down)(bool left_button);
+  void (*mouse_up)();
+  void (*click)();
+};
+// The game's own, in BlueButton order.
+extern const BlueButtonRow kBlueButtons[kBlueButtonCount];
+
+// What an input asks of the program rather than of the game.
+enum class Command : std::uint8_t {
+  kZoomIn,
+  kZoomOut,
+  kZoomReset,
+  kOnTop,  // toggles
+  kMute,   // toggles
+  kPlay,   // the splash's Play
+};
+
+// A key of the device window that the game does not read. The game steers by the arrows alone, so taking these
+// keys changes nothing it does.
+struct KeyRow {
+  Qt::Key key;
+  bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all
+  Command command;
+  bool repeats;  // a held key acts again at each repeat
+};
+inline constexpr KeyRow kKeys[] = {
+    {Qt::Key_Plus, true, Command::kZoomIn, true},
+    {Qt::Key_Equal, true, Command::kZoomIn, true},  // plus without Shift
+    {Qt::Key_Minus, true, Command::kZoomOut, true},
+    {Qt::Key_0, true, Command::kZoomReset, true},
+    {Qt::Key_T, true, Command::kOnTop, false},
+    {Qt::Key_M, false, Command::kMute, false},
+};
+
+// Hands each input to the game's handlers, or as a command to whoever takes the commands.
+class Controls {
+ public:
+  // buttons: the handlers behind the blue buttons, in BlueButton order; a test passes its own.
+  explicit Controls(const BlueButtonRow* buttons = kBlueButtons) : buttons_(buttons) {}
+
+  // Where commands go; without a handler they are dropped.
+  void SetCommandHandler(std::function<void(Command)> handler) { command_handler_ = std::move(handler); }
+  void Perform(Command command);
+
+  // A key pressed or repeating on the device window: a command of kKeys, or else the game's key, whatever it is.
+  void KeyDown(int key, Qt::KeyboardModifiers modifiers, bool repeat);
+  // A key let go (repeats are no release): the game darkens every lit arrow, whichever key it was.
+  void KeyUp(int key);
+  // An arrow key in the game's own codes (kKeyLeft...), as a controller's d-pad and stick give them.
+  void ArrowDown(int game_key);
+  void ArrowUp(int game_key);
+
+  // A blue button pressed, by the left mouse button or another.
+  void ButtonDown(BlueButton button, bool left_button);
+  // ... and let go; clicked: a left press released over the button itself.
+  void ButtonUp(BlueButton button, bool clicked);
+  // Down and up again as a left click: what a screen reader's "press" and a controller's button do.
+  void Press(BlueButton button);
+
+  // The blue button whose face element has this name.
+  std::optional<BlueButton> ButtonOf(const char* element) const;
+  const BlueButtonRow& Row(BlueButton button) const { return buttons_[static_cast<int>(button)]; }
+
+ private:
+  const BlueButtonRow* buttons_;
+  std::function<void(Command)> command_handler_;
+};
+
+}  // namespace chompo
