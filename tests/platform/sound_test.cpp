@@ -270,10 +270,11 @@ class SdlRig final : public SoundRig {
       QCoreApplication::processEvents();
       return;
     }
+    // An output that closes meanwhile (silent past the idle delay) mixes no more: the wait ends with it.
     const std::int64_t until = trace_.MixedFrames() + frames;
     QElapsedTimer waited;
     waited.start();
-    while (trace_.MixedFrames() < until && waited.elapsed() < 20000) {
+    while (trace_.MixedFrames() < until && backend_.OutputOpen() && waited.elapsed() < 20000) {
       QCoreApplication::processEvents();
       QThread::msleep(1);
     }
