@@ -1,6 +1,8 @@
 // How the device is shown: the zoom that fits the screen, always on top, mute, and their storage.
 #include "viewsettings.h"
 
+#include <QRect>
+#include <algorithm>
 #include <cstdio>
 
 #include "devicewindow.h"
@@ -47,7 +49,8 @@ bool ViewSettings::Perform(Command command) {
     case Command::kZoomReset: ZoomTo(100); return true;
     case Command::kOnTop: SetOnTop(!on_top_); return true;
     case Command::kMute: SetMuted(!muted_); return true;
-    case Command::kPlay: break;
+    case Command::kPlay:
+    case Command::kKeyList: break;
   }
   return false;
 }
@@ -60,14 +63,48 @@ int ViewSettings::FittingZoomHere(int percent) const {
   return FittingZoom(percent, kFaceWidth, kFaceHeight, area.width(), area.height());
 }
 
+int ViewSettings::FittingZoomInPlace(int percent) {
+  const int fitting = FittingZoomHere(percent);
+  if (!NativeWayland() || !window_.isVisible() || fitting <= Zoom()) return fitting;
+  // The compositor keeps the window's top-left where it is and tells no client where that is; it put the
+  // window in the middle of the free area, so only the room below and right of that middle is sure.
+  const QSize area = fit_area_.isValid() ? fit_area_ : FreeArea(window_);
+  if (!area.isValid()) return fitting;
+  const int in_place = std::max(Zoom(), FittingZoom(fitting, kFaceWidth, kFaceHeight,
+                                                    RoomToGrow(area.width(), window_.width()),
+                                                    RoomToGrow(area.height(), window_.height())));
+  if (in_place < fitting && !wayland_limit_said_) {
+    std::fputs("Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it "
+               "is\n",
+               stderr);
+    wayland_limit_said_ = true;
+  }
+  return in_place;
+}
+
 void ViewSettings::ZoomTo(int percent) {
-  percent = FittingZoomHere(percent);
+  percent = FittingZoomInPlace(percent);
   if (percent == Zoom()) return;
+  const QPoint before = window_.pos();
   const QPoint centre = window_.geometry().center();
+  // The way back to 100 % is where the device was before the first step, unless it was dragged since.
+  if (Zoom() == 100) {
+    home_ = before;
+    has_home_ = true;
+  } else if (before != placed_) {
+    has_home_ = false;
+  }
   window_.SetZoom(percent);
   Keep(ViewSetting::kZoom, Zoom());
-  // The device grows and shrinks about its centre, and stays on its screen.
-  if (window_.isVisible() && ProgramMovesWindows()) CentreWithinScreen(window_, centre);
+  // On X11 and XWayland the device grows and shrinks about its centre, and stays on its screen; a Wayland
+  // client cannot place itself.
+  if (!window_.isVisible() || NativeWayland()) return;
+  if (percent == 100 && has_home_) {
+    CentreWithinScreen(window_, QRect(home_, window_.size()).center());
+  } else {
+    CentreWithinScreen(window_, centre);
+  }
+  placed_ = window_.pos();
 }
 
 void ViewSettings::SetOnTop(bool on_top) { ApplyOnTop(on_top, true); }
