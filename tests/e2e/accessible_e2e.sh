@@ -10,7 +10,10 @@ art=$2
 for need in dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
   command -v "$need" >/dev/null 2>&1 || [ -x "$need" ] || { echo "SKIP: $need is missing (at-spi2-core, dbus)"; exit 0; }
 done
-python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is missing"; exit 0; }
+# Debian's own Python, where python3-pyatspi installs; a python3 earlier on the PATH may be another.
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+"$py" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is missing"; exit 0; }
 # The rest runs on a session bus of its own, so that no desktop's accessibility bus is touched.
 if [ -z "${CHOMPO_E2E_PRIVATE_BUS:-}" ]; then
   exec env CHOMPO_E2E_PRIVATE_BUS=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
@@ -27,11 +30,11 @@ wait_for 30 bash -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/
 /usr/libexec/at-spi2-registryd --use-gnome-session=false >"$work/registry.log" 2>&1 &
 pids+=($!)
 # The registry is there when the desktop answers.
-wait_for 30 python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' 2>/dev/null ||
+wait_for 30 "$py" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' 2>/dev/null ||
   { fail "the AT-SPI registry did not answer"; cat "$work/registry.log"; exit 1; }
 
 start_app a11y QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
-timeout 120 python3 "$here/atspi_probe.py" | tee "$work/probe.log"
+timeout 120 "$py" "$here/atspi_probe.py" | tee "$work/probe.log"
 grep -q '^FAIL' "$work/probe.log" && failures=$((failures + $(grep -c '^FAIL' "$work/probe.log")))
 grep -q '^ok' "$work/probe.log" || fail "the probe checked nothing"
 # Esc on the device ends the program, as it does without a screen reader.

@@ -119,10 +119,13 @@ def main():
           [h[2] for h in heard])
     run_for(4.5)
     check("the level intro follows, heard", any(h[2] == "Level 1" for h in heard), [h[2] for h in heard])
-    # No storm: at most two change events in any second.
-    times = [h[0] for h in heard]
+    # Each change is told twice over, as a new name and as new text (the old text's removal before it).
+    inserted = [h[2] for h in heard if h[1].startswith("object:text-changed:insert")]
+    check("the changes are heard as text too", "Level 1" in inserted, inserted)
+    # No storm: at most two changes told in any second.
+    times = [h[0] for h in heard if h[1].startswith("object:property-change")]
     worst = max((sum(1 for u in times if t <= u < t + 1.0) for t in times), default=0)
-    check("at most 2 change events a second", worst <= 2, worst)
+    check("at most 2 changes told a second", 0 < worst <= 2, worst)
     pyatspi.Registry.deregisterEventListener(on_event, "object:text-changed",
                                              "object:property-change:accessible-name")
     return 1 if failures else 0
