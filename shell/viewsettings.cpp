@@ -2,6 +2,8 @@
 #include "viewsettings.h"
 
 #include <QRect>
+#include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -85,8 +87,10 @@ int ViewSettings::FittingZoomInPlace(int percent) {
 void ViewSettings::ZoomTo(int percent) {
   percent = FittingZoomInPlace(percent);
   if (percent == Zoom()) return;
-  const QPoint before = window_.pos();
-  const QPoint centre = window_.geometry().center();
+  // Where the window system has it: after a move it made itself (a drag on XWayland) the toolkit may not know.
+  const QPoint before = window_.isVisible() ? window_.mapToGlobal(QPoint(0, 0)) : window_.pos();
+  const int before_step = Zoom();
+  const QPoint centre = QRect(before, window_.size()).center();
   // The way back to 100 % is where the device was before the first step, unless it was dragged since.
   if (Zoom() == 100) {
     home_ = before;
@@ -105,6 +109,30 @@ void ViewSettings::ZoomTo(int percent) {
     CentreWithinScreen(window_, centre);
   }
   placed_ = window_.pos();
+  if (!ProgramMovesWindows()) FollowUpMove(Zoom() == 100 ? 100 : before_step);
+}
+
+void ViewSettings::FollowUpMove(int previous_zoom) {
+  // Some XWayland window managers (weston's) leave a mapped window where it is whatever it asks. Once their
+  // answer has had time to come: a device left where it was that now runs off the screen goes back to the
+  // step before, which fitted there.
+  const QPoint asked = placed_;
+  const int zoom = Zoom();
+  QTimer::singleShot(400, &window_, [this, asked, zoom, previous_zoom] {
+    if (placed_ != asked || Zoom() != zoom || !window_.isVisible()) return;  // another step or a drag since
+    const QPoint at = window_.mapToGlobal(QPoint(0, 0));
+    const QScreen* screen = window_.screen();
+    if (at == asked || !screen || screen->availableGeometry().contains(QRect(at, window_.size()))) return;
+    if (!unmoved_said_) {
+      std::fputs("Chompo Simulator: the window manager does not move the device, so a zoom step that would run "
+                 "off the screen is undone\n",
+                 stderr);
+      unmoved_said_ = true;
+    }
+    window_.SetZoom(previous_zoom);
+    Keep(ViewSetting::kZoom, Zoom());
+    placed_ = window_.pos();
+  });
 }
 
 void ViewSettings::SetOnTop(bool on_top) { ApplyOnTop(on_top, true); }

@@ -191,7 +191,13 @@ zoom_inside() {
   else
     read -r x y <<<"$(DISPLAY=${app_env[0]#DISPLAY=} geometry 'Chompo Simulator')"
     read -r w h <<<"$(DISPLAY=${app_env[0]#DISPLAY=} window_size 'Chompo Simulator')"
-    [ "${w:-} ${h:-}" = "460 720" ] || return 1
+    # weston's X window manager does not move a mapped window: there the step is undone.
+    if [ "${w:-} ${h:-}" != "460 720" ]; then
+      case $mode in
+        xwayland | session) [ "${w:-} ${h:-}" = "368 576" ] || return 1 ;;
+        *) return 1 ;;
+      esac
+    fi
   fi
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ]
 }
@@ -203,8 +209,10 @@ if wait_for 30 eval 'shot zoomed; zoom_inside zoomed'; then
 else
   fail "after a zoom step the device is not whole on the screen: '$(changed_box desktop zoomed)'"
 fi
-[ "$mode" = wayland ] &&
-  allowed_output="Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it is"
+case $mode in
+  wayland) allowed_output="Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it is" ;;
+  xwayland | session) allowed_output="Chompo Simulator: the window manager does not move the device, so a zoom step that would run off the screen is undone" ;;
+esac
 xdotool mousemove $((ox + 184)) $((oy + 330))
 xdotool key ctrl+0
 park
