@@ -7,21 +7,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "widgetstyle.h"
+
 namespace chompo {
 
 namespace {
 
 // The smallest size tried below the asked one: smaller than this is no longer the same design.
 constexpr int kMostShrink = 3;
-
-QFont Face(const char* family, int pixels, bool bold, bool underline) {
-  QFont font(QString::fromLatin1(family));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setUnderline(underline);
-  return font;
-}
 
 // The family asked for is there, not a stand-in the font system chose (any for the desktop's own).
 bool Present(const QFont& font, const char* family) {
@@ -66,7 +59,7 @@ FittedText FitTextInBox(const QString& text, QSize box, int pixels, bool bold, b
   FittedText first;
   for (int size = pixels; size >= std::max(1, pixels - kMostShrink); --size) {
     for (const char* family : kTextFamilies) {
-      const QFont font = Face(family, size, bold, underline);
+      const QFont font = PixelFont(size, bold, underline, family);
       if (!Present(font, family)) continue;
       FittedText fitted = Place(text, box, font, alignment);
       if (fitted.whole) return fitted;

@@ -7,6 +7,7 @@
 
 #include "keyhelp.h"
 #include "widgetstyle.h"
+#include "windowsystem.h"
 
 namespace chompo {
 
@@ -47,13 +48,13 @@ void KeyListWindow::Build() {
       add(what, 0, 2, PixelFont(11, false), silver);
     } else {
       add(QString::fromUtf8(row.keys), 0, 1, PixelFont(11, true), white);
-      // The table's breaks are for a terminal's width; here the lines are joined again.
-      add(QString(what).replace(u'\n', u' '), 1, 1, PixelFont(11, false), silver)->setWordWrap(true);
+      // Its lines as the table breaks them, for --help: short enough for the window too.
+      add(what, 1, 1, PixelFont(11, false), silver);
     }
     ++line;
   }
-  grid->setColumnMinimumWidth(1, 360);
   setFixedSize(sizeHint());
+  CentreOnPrimaryScreen(*this);
 }
 
 void KeyListWindow::ShowInFront() {

@@ -301,7 +301,7 @@ TEST_F(WindowsTest, EscOnTheSplashDoesNothing) {
 }
 
 // Without a mouse the game must still be reachable: Enter or Space is Play on the splash, and H shows the keys
-// there, on the device and on the About window, without touching the spec'd menu.
+// there, on the device and on the About window, without touching the menu.
 TEST_F(WindowsTest, KeysAloneReachPlayAndTheKeyListFromEveryWindow) {
   splash.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
@@ -315,7 +315,7 @@ TEST_F(WindowsTest, KeysAloneReachPlayAndTheKeyListFromEveryWindow) {
   QTest::keyClick(&splash, Qt::Key_Space);
   EXPECT_TRUE(splash.Played());
   EXPECT_TRUE(device.isVisible());
-  EXPECT_EQ(splash.Menu()->actions().size(), 8) << "the menu is the spec'd one";
+  EXPECT_EQ(splash.Menu()->actions().size(), 8) << "the menu keeps its eight items";
 
   KeyOnDevice(Qt::Key_H);
   ASSERT_TRUE(QTest::qWaitFor([this] { return keys.isVisible(); }, 2000)) << "H on the device";
@@ -346,11 +346,13 @@ TEST_F(WindowsTest, TheKeyListShowsEveryKeyOfTheTable) {
     if (row.keys && *row.keys) {
       EXPECT_TRUE(shown.contains(QString::fromUtf8(row.keys))) << row.keys;
     }
-    EXPECT_TRUE(shown.contains(QString::fromUtf8(row.what).replace(u'\n', u' '))) << row.what;
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(row.what))) << row.what;
   }
-  // Every label whole inside the window.
+  // Every label whole: inside the window and given all the room its lines ask for.
   for (const QLabel* label : keys.findChildren<QLabel*>()) {
     EXPECT_TRUE(keys.rect().contains(label->geometry())) << label->text().toStdString();
+    EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
   }
 }
 
