@@ -91,6 +91,8 @@ TEST(Controls, APressIsALeftClickAndALostButtonOnlyComesBackUp) {
 // A, P and T work the blue buttons as the left mouse button does: pressed while held (repeats press nothing
 // more), a click at the release. With a modifier they are no button, so Ctrl+T stays always-on-top.
 TEST(Controls, LetterKeysHoldAndClickTheBlueButtons) {
+  TestDevice dev;  // the keys that are no button go on to the game
+  dev.Create();
   Controls controls(kRecordingButtons);
   std::vector<Command> commands;
   controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
