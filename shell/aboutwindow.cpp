@@ -2,22 +2,22 @@
 #include "aboutwindow.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 
+#include "boxlabel.h"
 #include "widgetstyle.h"
 
 namespace chompo {
 
 namespace {
 
+// A line as wide as its text, or in a box that wide when given one; 14 pixels high, as a label of 11 pixels is.
 QLabel* Text(QWidget* parent, const char* name, const QString& text, QPoint at, int pixels, bool bold,
-             const QColor& colour) {
-  auto* label = new QLabel(text, parent);
+             const QColor& colour, int width = 0) {
+  auto* label = new BoxLabel(text, parent, QRect(at, QSize(width, 14)), pixels, bold, false, Qt::AlignLeft);
   label->setObjectName(QString::fromLatin1(name));
-  label->setFont(PixelFont(pixels, bold));
   SetColour(label, QPalette::WindowText, colour);
-  label->adjustSize();
-  label->move(at);
   return label;
 }
 
@@ -55,6 +55,7 @@ void AboutWindow::Build() {
   photo->setGeometry(9, 9, 252, 200);
   photo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   photo->setPixmap(LoadPicture(QStringLiteral(":/about/about.jpg")));
+  photo->setAccessibleName(QStringLiteral("Photograph: the workbench where Chompo was put together"));
 
   // Made after the photograph, so the frame lies over its edges.
   auto* bevel = new QFrame(this);
@@ -67,14 +68,17 @@ void AboutWindow::Build() {
   const QColor silver(192, 192, 192);
   Text(this, "La_Foto", QStringLiteral("The workbench where Chompo was put together"), {40, 216}, 11, false,
        white);
-  QLabel* profile =
-      Text(this, "La_Profile", QStringLiteral("This is my profile..."), {312, 16}, 11, true, silver);
-  profile->resize(105, 14);
+  Text(this, "La_Profile", QStringLiteral("This is my profile..."), {312, 16}, 11, true, silver, 105);
   for (const ProfileRow& row : kProfile) {
     Text(this, row.label_name, QString::fromLatin1(row.label), {272, row.y}, 11, false, silver);
     QLabel* value = Text(this, row.value_name, QString::fromLatin1(row.value), {0, row.y}, 11, true, white);
     value->move(461 - value->width(), row.y);  // right-aligned to end at x 461
   }
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+  if (key_handler_ && key_handler_(event->key(), event->modifiers(), event->isAutoRepeat())) return;
+  QWidget::keyPressEvent(event);
 }
 
 void AboutWindow::ShowInFront() {

@@ -3,6 +3,10 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <algorithm>
+#include <cstring>
+
+#include "keyhelp.h"
 
 namespace chompo {
 
@@ -14,23 +18,27 @@ constexpr const char* kToolkitValueOptions[] = {
     "title", "qwindowtitle", "icon", "qwindowicon", "style", "stylesheet", "session", "name"};
 constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-// Read with the options: what the device window does besides the game's arrow keys and its menu's keys, and
-// what a controller does.
-constexpr const char* kKeys =
-    "\nKeys on the device window:\n"
-    "  Arrow keys             Walk the man.\n"
-    "  Ctrl+Plus, Ctrl+Minus  Zoom in and out: 100, 125, 150, 200, 250, 300 %.\n"
-    "  Ctrl+0                 Back to 100 %. Ctrl+wheel zooms too.\n"
-    "  Ctrl+T                 Keep the device above other windows, or not.\n"
-    "  M                      Sound off or on.\n"
-    "  F1, F2, F3, Esc        About, readme, what's new, exit.\n"
-    "Zoom, always-on-top and sound are kept for the next start.\n"
-    "\nA game controller:\n"
-    "  D-pad, left stick      Walk the man.\n"
-    "  Face buttons           Left, top and right are AMA, PRO and TIME, as on the device:\n"
-    "                         X, Y and B on an Xbox pad, square, triangle and circle on a\n"
-    "                         PlayStation pad; by place, whatever a pad prints on them.\n"
-    "  Start                  Play, on the splash window.\n";
+// Read with the options: the key table, its first column as wide as its widest keys.
+QString KeysText() {
+  int width = 0;
+  for (const KeyHelpRow& row : kKeyHelp) {
+    if (row.keys) width = std::max(width, static_cast<int>(std::strlen(row.keys)));
+  }
+  const QString indent(2 + width + 2, u' ');
+  QString text;
+  for (const KeyHelpRow& row : kKeyHelp) {
+    const QString what = QString::fromUtf8(row.what);
+    if (!row.keys) {
+      text += u'\n' + what + u'\n';
+    } else if (!*row.keys) {
+      text += what + u'\n';
+    } else {
+      QString entry = QStringLiteral("  ") + QString::fromUtf8(row.keys).leftJustified(width + 2) + what;
+      text += entry.replace(u'\n', u'\n' + indent) + u'\n';
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -62,7 +70,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return {CommandLine::Action::kError,
             QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments().first()) + usage};
   }
-  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage + QLatin1String(kKeys)};
+  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage + KeysText()};
   if (parser.isSet(version)) {
     return {CommandLine::Action::kVersion, QStringLiteral("chompo ") + QStringLiteral(CHOMPO_VERSION) + u'\n'};
   }

@@ -34,7 +34,11 @@ enum class Command : std::uint8_t {
   kOnTop,  // toggles
   kMute,   // toggles
   kPlay,   // the splash's Play
+  kKeyList,  // the window that lists every key
 };
+
+// The windows whose keys the controls read.
+enum KeyPlace : std::uint8_t { kOnDevice = 1, kOnSplash = 2, kOnAbout = 4 };
 
 // A key of the device window that the game does not read. The game steers by the arrows alone, so taking these
 // keys changes nothing it does.
@@ -43,6 +47,7 @@ struct KeyRow {
   bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all
   Command command;
   bool repeats;  // a held key acts again at each repeat
+  std::uint8_t places = kOnDevice;  // KeyPlace bits: where the key acts
 };
 inline constexpr KeyRow kKeys[] = {
     {Qt::Key_Plus, true, Command::kZoomIn, true},
@@ -51,7 +56,24 @@ inline constexpr KeyRow kKeys[] = {
     {Qt::Key_0, true, Command::kZoomReset, true},
     {Qt::Key_T, true, Command::kOnTop, false},
     {Qt::Key_M, false, Command::kMute, false},
+    {Qt::Key_H, false, Command::kKeyList, false, kOnDevice | kOnSplash | kOnAbout},
+    {Qt::Key_Return, false, Command::kPlay, false, kOnSplash},
+    {Qt::Key_Enter, false, Command::kPlay, false, kOnSplash},  // on the keypad
+    {Qt::Key_Space, false, Command::kPlay, false, kOnSplash},
 };
+
+// A key that works a blue button of the device window as the left mouse button does: held, the button looks
+// pressed; let go, it clicks.
+struct ButtonKeyRow {
+  Qt::Key key;
+  BlueButton button;
+};
+inline constexpr ButtonKeyRow kButtonKeys[] = {
+    {Qt::Key_A, BlueButton::kAma},
+    {Qt::Key_P, BlueButton::kPro},
+    {Qt::Key_T, BlueButton::kTime},
+};
+
 
 // Hands each input to the game's handlers, or as a command to whoever takes the commands.
 class Controls {
@@ -67,6 +89,10 @@ class Controls {
   void KeyDown(int key, Qt::KeyboardModifiers modifiers, bool repeat);
   // A key let go (repeats are no release): the game darkens every lit arrow, whichever key it was.
   void KeyUp(int key);
+  // The keyboard's focus left the device window: a blue button held by its key comes back up, without a click.
+  void KeysLost();
+  // A key pressed on the splash or the About window (a KeyPlace); true if it was one of theirs.
+  bool WindowKey(KeyPlace place, int key, Qt::KeyboardModifiers modifiers, bool repeat);
   // An arrow key in the game's own codes (kKeyLeft...), as a controller's d-pad and stick give them.
   void ArrowDown(int game_key);
   void ArrowUp(int game_key);
@@ -85,6 +111,7 @@ class Controls {
  private:
   const BlueButtonRow* buttons_;
   std::function<void(Command)> command_handler_;
+  bool key_held_[kBlueButtonCount] = {};  // pressed by its key and not yet let go
 };
 
 }  // namespace chompo

@@ -4,8 +4,11 @@
 #include <QAccessibleActionInterface>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 #include "devicewindow.h"
+#include "linklabel.h"
 #include "face.h"
 #include "game.h"
 
@@ -85,7 +88,7 @@ constexpr const char* kReadOutDescription = "The device's display: score, level,
 constexpr int kPartCount = 1 + kBlueButtonCount;
 
 // One child that is no widget of its own: the read-out (index 0) or a blue button, a rectangle of the face.
-class FacePart : public QAccessibleInterface, public QAccessibleActionInterface {
+class FacePart : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleTextInterface {
  public:
   FacePart(DeviceWindow* window, int index) : window_(window), index_(index) {}
 
@@ -112,8 +115,10 @@ class FacePart : public QAccessibleInterface, public QAccessibleActionInterface 
     return s;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
-    return t == QAccessible::ActionInterface && !ReadOut() ? static_cast<QAccessibleActionInterface*>(this)
-                                                            : nullptr;
+    if (t == QAccessible::ActionInterface && !ReadOut()) return static_cast<QAccessibleActionInterface*>(this);
+    // A screen reader reads a label's words through its text, not its name.
+    if (t == QAccessible::TextInterface && ReadOut()) return static_cast<QAccessibleTextInterface*>(this);
+    return nullptr;
   }
 
   QAccessible::Role role() const override { return ReadOut() ? QAccessible::StaticText : QAccessible::Button; }
@@ -130,6 +135,30 @@ class FacePart : public QAccessibleInterface, public QAccessibleActionInterface 
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& action) override {
     if (action == pressAction() && !ReadOut()) window_->Input().Press(static_cast<BlueButton>(index_ - 1));
+  }
+
+  // The read-out's words as read-only text, with neither a caret nor a selection.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    const QString said = DescribeReadOut();
+    if (end < 0 || end > said.size()) end = static_cast<int>(said.size());
+    start = std::clamp(start, 0, end);
+    return said.mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(DescribeReadOut().size()); }
+  QRect characterRect(int) const override { return rect(); }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
   }
 
  private:
@@ -162,9 +191,35 @@ QAccessible::Id PartId(DeviceWindow* window, int index) {
   return told.parts[index];
 }
 
+// A link of the splash: named by its text, pressed as a click on it.
+class LinkAccessible final : public QAccessibleWidget {
+ public:
+  explicit LinkAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {
+    addControllingSignal(QStringLiteral("linkActivated(QString)"));
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<LinkLabel*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) static_cast<LinkLabel*>(widget())->Activate();
+  }
+};
+
+// The program's own top-level windows say what they are: the device a frame, the others dialogs.
+constexpr const char* kDialogClasses[] = {"chompo::SplashWindow", "chompo::AboutWindow", "chompo::KeyListWindow",
+                                          "chompo::TextViewer"};
+
 QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("chompo::DeviceWindow") && object && object->isWidgetType()) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (class_name == QLatin1String("chompo::DeviceWindow")) {
     return new DeviceAccessible(static_cast<DeviceWindow*>(object));
+  }
+  if (class_name == QLatin1String("chompo::LinkLabel")) return new LinkAccessible(static_cast<LinkLabel*>(object));
+  for (const char* name : kDialogClasses) {
+    if (class_name == QLatin1String(name)) return new QAccessibleWidget(widget, QAccessible::Dialog);
   }
   return nullptr;
 }
@@ -180,7 +235,7 @@ QString DescribeReadOut() {
   return said;
 }
 
-DeviceAccessible::DeviceAccessible(DeviceWindow* window) : QAccessibleWidget(window, QAccessible::Client) {
+DeviceAccessible::DeviceAccessible(DeviceWindow* window) : QAccessibleWidget(window, QAccessible::Window) {
   // Made when assistive technology first asks for the window: from then on the read-out's changes are told,
   // and what is made for the window goes with it.
   Told& told = TellingWindows()[window];
@@ -225,10 +280,13 @@ void DeviceAccessible::ReadOutChanged(DeviceWindow* window) {
   const QAccessible::Id id = PartId(window, kReadOutChild);
   Told& told = TellingWindows()[window];
   if (told.said == said) return;
-  told.said = said;
+  const QString before = std::exchange(told.said, said);
   QAccessibleInterface* read_out = QAccessible::accessibleInterface(id);
   QAccessibleEvent name_changed(read_out, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&name_changed);
+  // The same change as text, for readers that follow a label's text; sent only to those that listen for it.
+  QAccessibleTextUpdateEvent text_changed(read_out, 0, before, said);
+  QAccessible::updateAccessibility(&text_changed);
 }
 
 void DeviceAccessible::Forget(const DeviceWindow* window) {

@@ -197,6 +197,12 @@ void DeviceWindow::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) controls_.KeyUp(event->key());
 }
 
+void DeviceWindow::focusOutEvent(QFocusEvent* event) {
+  // Its release will go elsewhere: a blue button held by its key must not stay down.
+  controls_.KeysLost();
+  QWidget::focusOutEvent(event);
+}
+
 void DeviceWindow::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) {
     event->ignore();

@@ -7,6 +7,7 @@
 #include "commandline.h"
 #include "platformstart.h"
 #include "program.h"
+#include "widgetstyle.h"
 #include "windowsystem.h"
 
 int main(int argc, char** argv) {
@@ -29,9 +30,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   // The desktop entry's name: task bars group the windows under its icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral(CHOMPO_APP_ID));
+  // From its own PNG sizes, each read by the PNG reader alone: an icon theme's lookup or a guessed format would
+  // load the SVG icon engine and image plug-in, and the SVG library with them, before the splash is painted.
   QIcon icon;
-  for (const char* size : {"48", "128", "256"}) icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CHOMPO_APP_ID), icon));
+  for (const char* size : {"48", "128", "256"}) {
+    icon.addPixmap(chompo::LoadPicture(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size))));
+  }
+  QApplication::setWindowIcon(icon);
   chompo::Program program;
   if (!program.Start()) return 1;
   return QApplication::exec();

@@ -25,13 +25,22 @@ void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about)
   });
 }
 
-void RouteCommands(Controls& controls, SplashWindow& splash, ViewSettings& view) {
-  controls.SetCommandHandler([&splash, &view](Command command) {
+void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
+                   ViewSettings& view) {
+  controls.SetCommandHandler([&splash, &keys, &view](Command command) {
     if (command == Command::kPlay) {
       splash.Puls_PlayClick();
+    } else if (command == Command::kKeyList) {
+      keys.ShowInFront();
     } else {
       view.Perform(command);
     }
+  });
+  splash.SetKeyHandler([&controls](int key, Qt::KeyboardModifiers modifiers, bool repeat) {
+    return controls.WindowKey(kOnSplash, key, modifiers, repeat);
+  });
+  about.SetKeyHandler([&controls](int key, Qt::KeyboardModifiers modifiers, bool repeat) {
+    return controls.WindowKey(kOnAbout, key, modifiers, repeat);
   });
 }
 
@@ -64,8 +73,9 @@ bool Program::Start() {
 
   splash_ = std::make_unique<SplashWindow>();
   about_ = std::make_unique<AboutWindow>();
+  key_list_ = std::make_unique<KeyListWindow>();
   JoinWindows(*device_, *splash_, *about_);
-  RouteCommands(controls_, *splash_, *view_);
+  RouteCommands(controls_, *splash_, *about_, *key_list_, *view_);
   // The clips are read by the set-up; the audio libraries and the output come once the splash is on screen
   // (or at the first Play, should that come sooner). Without a usable device the program runs silently.
   splash_->SetAfterFirstPaint([this] {

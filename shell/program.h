@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "devicewindow.h"
 #include "gamepad.h"
+#include "keylistwindow.h"
 #include "qsettingsstore.h"
 #include "qthost.h"
 #include "qttimers.h"
@@ -20,8 +21,10 @@ namespace chompo {
 // The three windows as the program joins them: the splash's menu on the device, the splash at the device's
 // first activation, the About window from the menu, and Play bringing the device onto the screen.
 void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about);
-// Where the controls' commands go: Play (a controller's Start) to the splash, the rest to the view.
-void RouteCommands(Controls& controls, SplashWindow& splash, ViewSettings& view);
+// Where the controls' commands go: Play (a controller's Start, Enter on the splash) to the splash, the key list
+// to its window, the rest to the view; and the splash's and About window's keys to the controls.
+void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
+                   ViewSettings& view);
 
 class Program {
  public:
@@ -52,6 +55,7 @@ class Program {
   std::unique_ptr<ViewSettings> view_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<AboutWindow> about_;
+  std::unique_ptr<KeyListWindow> key_list_;
   Gamepad gamepad_{controls_};
 };
 

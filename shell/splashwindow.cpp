@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,6 +18,8 @@
 #include <utility>
 
 #include "aboutwindow.h"
+#include "boxlabel.h"
+#include "linklabel.h"
 #include "textviewer.h"
 #include "widgetstyle.h"
 #include "windowsystem.h"
@@ -25,31 +28,11 @@ namespace chompo {
 
 namespace {
 
-QLabel* Text(QWidget* parent, const QString& text, QRect place, const QFont& font, const QColor& colour) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(place);
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label->setFont(font);
+QLabel* Text(QWidget* parent, const QString& text, QRect place, int pixels, bool bold, const QColor& colour) {
+  auto* label = new BoxLabel(text, parent, place, pixels, bold);
   SetColour(label, QPalette::WindowText, colour);
   return label;
 }
-
-// A label that acts on a left click, as a link does.
-class LinkLabel final : public QLabel {
- public:
-  LinkLabel(const QString& text, QWidget* parent, std::function<void()> on_click)
-      : QLabel(text, parent), on_click_(std::move(on_click)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) on_click_();
-  }
-
- private:
-  std::function<void()> on_click_;
-};
 
 }  // namespace
 
@@ -63,24 +46,22 @@ SplashWindow::SplashWindow(QWidget* parent)
   picture->setGeometry(56, 56, 87, 136);
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture->setPixmap(LoadPicture(QStringLiteral(":/splash/splash.jpg")));
+  picture->setAccessibleName(QStringLiteral("The Chompo hand-held, with the logo on a white banner"));
 
   const QColor white(255, 255, 255);
-  Text(this, QStringLiteral("Chompo Simulator"), {19, 16, 161, 13}, PixelFont(12, true), white)
+  Text(this, QStringLiteral("Chompo Simulator"), {19, 16, 161, 13}, 12, true, white)
       ->setObjectName(QStringLiteral("La_Title"));
-  Text(this, QStringLiteral("Version 2.01"), {19, 32, 161, 13}, PixelFont(12, true), white)
+  Text(this, QStringLiteral("Version 2.01"), {19, 32, 161, 13}, 12, true, white)
       ->setObjectName(QStringLiteral("La_Version"));
-  Text(this, QStringLiteral("Released by _Tarvex_"), {19, 200, 161, 13}, PixelFont(11, false), white)
+  Text(this, QStringLiteral("Released by _Tarvex_"), {19, 200, 161, 13}, 11, false, white)
       ->setObjectName(QStringLiteral("La_Released"));
-  Text(this, QStringLiteral("on October 28th, 2000"), {19, 216, 161, 13}, PixelFont(11, false), white)
+  Text(this, QStringLiteral("on October 28th, 2000"), {19, 216, 161, 13}, 11, false, white)
       ->setObjectName(QStringLiteral("La_date"));
 
   const QColor aqua(0, 255, 255);
   auto link = [&](const char* name, const char* text, QRect place, void (SplashWindow::*handler)()) {
-    auto* label = new LinkLabel(QString::fromLatin1(text), this, [this, handler] { (this->*handler)(); });
+    auto* label = new LinkLabel(QString::fromLatin1(text), this, place, 12, [this, handler] { (this->*handler)(); });
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(PixelFont(12, false, true));
     SetColour(label, QPalette::WindowText, aqua);
   };
   link("La_Email", kEmail, {9, 236, 182, 15}, &SplashWindow::La_EmailClick);
@@ -115,6 +96,26 @@ void SplashWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mousePressEvent(event);
+}
+
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
+  if (key_handler_ && key_handler_(event->key(), event->modifiers(), event->isAutoRepeat())) return;
+  QWidget::keyPressEvent(event);
+}
+
+void SplashWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Window managers that draw a minimise button whatever the hints ask (kwin, openbox) would otherwise hide
+  // the only way to Play where there is no task bar: the splash comes straight back.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && !played_) {
+    QTimer::singleShot(0, this, [this] {
+      if (played_ || !isMinimized()) return;
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      show();
+      raise();
+      activateWindow();
+    });
+  }
 }
 
 void SplashWindow::BuildMenu() {

@@ -34,6 +34,10 @@ class SplashWindow final : public QWidget {
   // Run once, from the event loop, after the first paint has reached the screen: for work the user need not
   // wait for before seeing the window.
   void SetAfterFirstPaint(std::function<void()> action) { after_first_paint_ = std::move(action); }
+  // Where the window's keys go first: true when taken. Without a handler the window takes none.
+  void SetKeyHandler(std::function<bool(int key, Qt::KeyboardModifiers modifiers, bool repeat)> handler) {
+    key_handler_ = std::move(handler);
+  }
 
   void Puls_PlayClick();
   void La_EmailClick();
@@ -55,6 +59,8 @@ class SplashWindow final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildMenu();
@@ -67,6 +73,7 @@ class SplashWindow final : public QWidget {
   std::function<void()> play_;
   bool played_ = false;
   std::function<void()> after_first_paint_;
+  std::function<bool(int, Qt::KeyboardModifiers, bool)> key_handler_;
 };
 
 }  // namespace chompo

@@ -1,6 +1,10 @@
 // How the device is shown: the zoom that fits the screen, always on top, mute, and their storage.
 #include "viewsettings.h"
 
+#include <QRect>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "devicewindow.h"
@@ -47,7 +51,8 @@ bool ViewSettings::Perform(Command command) {
     case Command::kZoomReset: ZoomTo(100); return true;
     case Command::kOnTop: SetOnTop(!on_top_); return true;
     case Command::kMute: SetMuted(!muted_); return true;
-    case Command::kPlay: break;
+    case Command::kPlay:
+    case Command::kKeyList: break;
   }
   return false;
 }
@@ -60,14 +65,74 @@ int ViewSettings::FittingZoomHere(int percent) const {
   return FittingZoom(percent, kFaceWidth, kFaceHeight, area.width(), area.height());
 }
 
+int ViewSettings::FittingZoomInPlace(int percent) {
+  const int fitting = FittingZoomHere(percent);
+  if (!NativeWayland() || !window_.isVisible() || fitting <= Zoom()) return fitting;
+  // The compositor keeps the window's top-left where it is and tells no client where that is; it put the
+  // window in the middle of the free area, so only the room below and right of that middle is sure.
+  const QSize area = fit_area_.isValid() ? fit_area_ : FreeArea(window_);
+  if (!area.isValid()) return fitting;
+  const int in_place = std::max(Zoom(), FittingZoom(fitting, kFaceWidth, kFaceHeight,
+                                                    RoomToGrow(area.width(), window_.width()),
+                                                    RoomToGrow(area.height(), window_.height())));
+  if (in_place < fitting && !wayland_limit_said_) {
+    std::fputs("Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it "
+               "is\n",
+               stderr);
+    wayland_limit_said_ = true;
+  }
+  return in_place;
+}
+
 void ViewSettings::ZoomTo(int percent) {
-  percent = FittingZoomHere(percent);
+  percent = FittingZoomInPlace(percent);
   if (percent == Zoom()) return;
-  const QPoint centre = window_.geometry().center();
+  // Where the window system has it: after a move it made itself (a drag on XWayland) the toolkit may not know.
+  const QPoint before = window_.isVisible() ? window_.mapToGlobal(QPoint(0, 0)) : window_.pos();
+  const int before_step = Zoom();
+  const QPoint centre = QRect(before, window_.size()).center();
+  // The way back to 100 % is where the device was before the first step, unless it was dragged since.
+  if (Zoom() == 100) {
+    home_ = before;
+    has_home_ = true;
+  } else if (before != placed_) {
+    has_home_ = false;
+  }
   window_.SetZoom(percent);
   Keep(ViewSetting::kZoom, Zoom());
-  // The device grows and shrinks about its centre, and stays on its screen.
-  if (window_.isVisible() && ProgramMovesWindows()) CentreWithinScreen(window_, centre);
+  // On X11 and XWayland the device grows and shrinks about its centre, and stays on its screen; a Wayland
+  // client cannot place itself.
+  if (!window_.isVisible() || NativeWayland()) return;
+  if (percent == 100 && has_home_) {
+    CentreWithinScreen(window_, QRect(home_, window_.size()).center());
+  } else {
+    CentreWithinScreen(window_, centre);
+  }
+  placed_ = window_.pos();
+  if (!ProgramMovesWindows()) FollowUpMove(Zoom() == 100 ? 100 : before_step);
+}
+
+void ViewSettings::FollowUpMove(int previous_zoom) {
+  // Some XWayland window managers (weston's) leave a mapped window where it is whatever it asks. Once their
+  // answer has had time to come: a device left where it was that now runs off the screen goes back to the
+  // step before, which fitted there.
+  const QPoint asked = placed_;
+  const int zoom = Zoom();
+  QTimer::singleShot(400, &window_, [this, asked, zoom, previous_zoom] {
+    if (placed_ != asked || Zoom() != zoom || !window_.isVisible()) return;  // another step or a drag since
+    const QPoint at = window_.mapToGlobal(QPoint(0, 0));
+    const QScreen* screen = window_.screen();
+    if (at == asked || !screen || screen->availableGeometry().contains(QRect(at, window_.size()))) return;
+    if (!unmoved_said_) {
+      std::fputs("Chompo Simulator: the window manager does not move the device, so a zoom step that would run "
+                 "off the screen is undone\n",
+                 stderr);
+      unmoved_said_ = true;
+    }
+    window_.SetZoom(previous_zoom);
+    Keep(ViewSetting::kZoom, Zoom());
+    placed_ = window_.pos();
+  });
 }
 
 void ViewSettings::SetOnTop(bool on_top) { ApplyOnTop(on_top, true); }

@@ -1,6 +1,7 @@
 // How the device is shown, kept beside the best scores: its zoom, above other windows or not, and mute.
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,11 @@ class ViewSettings {
 
  private:
   int FittingZoomHere(int percent) const;
+  // On native Wayland a larger step only as far as it fits below where the compositor put the window.
+  int FittingZoomInPlace(int percent);
+  // Where the window system may not move a mapped window when asked: a step that left the device running off the
+  // screen goes back to previous_zoom.
+  void FollowUpMove(int previous_zoom);
   // asked: by the player, so the change is kept (and a refusal said); otherwise restored from the store.
   void ApplyOnTop(bool on_top, bool asked);
   void ApplyMute(bool muted, bool asked);
@@ -68,6 +74,11 @@ class ViewSettings {
   DeviceWindow& window_;
   SettingsStore* store_ = nullptr;
   QSize fit_area_;
+  QPoint home_;            // where the device was at 100 %, before a zoom step moved it
+  QPoint placed_;          // where the last zoom step put it: anywhere else, it was dragged since
+  bool has_home_ = false;
+  bool wayland_limit_said_ = false;
+  bool unmoved_said_ = false;
   bool on_top_ = false;
   bool on_top_refusal_said_ = false;
   bool muted_ = false;

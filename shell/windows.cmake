@@ -7,6 +7,9 @@ add_library(chompo_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/deviceaccessible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/splashwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keylistwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/boxlabel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linklabel.h
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datafolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platformstart.cpp

@@ -24,6 +24,8 @@ packages=(
   xfwm4 dbus hsetroot  # the end-to-end run under a compositing window manager
   openbox  # ... and under one that keeps windows at the screen's edge
   weston xwayland  # the end-to-end runs on Wayland and XWayland
+  at-spi2-core python3-pyatspi  # the accessibility end-to-end run, with its own bus and registry
+  fonts-liberation2 fonts-noto-core  # the splash and About text checked in the fonts desktops default to
   pulseaudio pulseaudio-utils  # the sound server test runs its own PulseAudio and records it with parec
   # the fuzz targets: clang's libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev

@@ -137,6 +137,16 @@ case $mode in
 esac
 
 read -r sx sy <<<"$(splash_client)"
+# Window managers that draw a minimise button on the splash whatever it asks: minimised, it comes straight back,
+# or nothing would be left to reach Play with on a desktop without a task bar.
+case $mode in
+  openbox | xfwm4)
+    xdotool search --name '^About Chompo\.\.\.$' windowminimize 2>/dev/null
+    sleep 0.5
+    check "a minimised splash comes back" wait_for 30 eval \
+      '[ "$(DISPLAY=${app_env[0]#DISPLAY=} geometry "About Chompo...")" = "$sx $sy" ]'
+    ;;
+esac
 xdotool mousemove $((sx + 99)) $((sy + 292)) click 1
 park
 if wait_for 60 eval 'shot play; only_device play'; then
@@ -168,6 +178,46 @@ else
   fail "after the drag the device is at '$device_at', expected $((ox + 30)) $((oy + 5))"
 fi
 read -r ox oy <<<"$device_at"
+
+# A zoom step keeps the whole device inside the screen (1024 x 768 everywhere here); on an X server it grows
+# about its centre and Ctrl+0 brings it back where it was. A Wayland client cannot place itself: there a step
+# that might run off the screen is not taken, and the program says so once.
+zoom_inside() {
+  local w h x y
+  if [ "$mode" = wayland ]; then
+    IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
+    # The outline's box at 100 % or at 125 % (446 x 709 from 9,6).
+    [ "${w:-}x${h:-}" = 357x567 ] || [ "${w:-}x${h:-}" = 446x709 ] || return 1
+  else
+    read -r x y <<<"$(DISPLAY=${app_env[0]#DISPLAY=} geometry 'Chompo Simulator')"
+    read -r w h <<<"$(DISPLAY=${app_env[0]#DISPLAY=} window_size 'Chompo Simulator')"
+    # weston's X window manager does not move a mapped window: there the step is undone.
+    if [ "${w:-} ${h:-}" != "460 720" ]; then
+      case $mode in
+        xwayland | session) [ "${w:-} ${h:-}" = "368 576" ] || return 1 ;;
+        *) return 1 ;;
+      esac
+    fi
+  fi
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ]
+}
+xdotool mousemove $((ox + 184)) $((oy + 330))
+xdotool key ctrl+equal
+park
+if wait_for 30 eval 'shot zoomed; zoom_inside zoomed'; then
+  pass "a zoom step keeps the whole device inside the screen"
+else
+  fail "after a zoom step the device is not whole on the screen: '$(changed_box desktop zoomed)'"
+fi
+case $mode in
+  wayland) allowed_output="Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it is" ;;
+  xwayland | session) allowed_output="Chompo Simulator: the window manager does not move the device, so a zoom step that would run off the screen is undone" ;;
+esac
+xdotool mousemove $((ox + 184)) $((oy + 330))
+xdotool key ctrl+0
+park
+check "Ctrl+0 brings the device back where it was" wait_for 30 eval \
+  'shot unzoomed; only_device unzoomed && [ "$device_at" = "$ox $oy" ]'
 
 # The right button on the photograph opens the menu beside the pointer; Esc closes it.
 xdotool mousemove $((ox + 184)) $((oy + 330)) click 3

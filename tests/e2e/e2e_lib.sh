@@ -85,6 +85,13 @@ geometry() {
   [ -n "$id" ] || { echo "none"; return; }
   xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
 }
+# W H of a visible window with exactly this title, or "none".
+window_size() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+  [ -n "$id" ] || { echo "none"; return; }
+  xwininfo -id "$id" | awk '/^  Width:/ { w = $NF } /^  Height:/ { h = $NF } END { print w, h }'
+}
 # Paints the root window in COLOUR (#rrggbb) and waits until a screenshot shows it at X Y.
 set_desktop() {
   local colour=$1 x=$2 y=$3 want
@@ -149,8 +156,14 @@ finish_app() {
   app=""
   [ "$rc" -eq "$expected" ] && pass "$name: ended with status $rc" ||
     fail "$name: ended with status $rc, expected $expected"
+  # allowed_output: one line the program may say (a refusal it owes the user), once.
   if [ "$expected" -eq 0 ] && [ -s "$work/$name.log" ]; then
-    fail "$name: the program wrote to its output"
+    if [ -n "${allowed_output:-}" ] && [ "$(grep -cvxF -- "$allowed_output" "$work/$name.log")" = 0 ] &&
+      [ "$(grep -cxF -- "$allowed_output" "$work/$name.log")" = 1 ]; then
+      pass "$name: said only '$allowed_output', once"
+    else
+      fail "$name: the program wrote to its output"
+    fi
   fi
   if [ "$failures" -gt 0 ] && [ -s "$work/$name.log" ]; then
     echo "--- $name.log"

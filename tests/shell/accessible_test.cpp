@@ -2,6 +2,8 @@
 // presses, and the change events it hears.
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <initializer_list>
 #include <gtest/gtest.h>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -12,7 +14,10 @@
 #include "controls.h"
 #include "deviceaccessible.h"
 #include "devicewindow.h"
+#include "aboutwindow.h"
 #include "game.h"
+#include "linklabel.h"
+#include "splashwindow.h"
 #include "testdevice.h"
 
 namespace chompo {
@@ -105,16 +110,22 @@ class AccessibleDeviceTest : public ::testing::Test {
     // What the platform's bridge does when a screen reader connects.
     Bridge()->setActive(true);
     heard_ = &heard;
+    texts_ = &texts;
     QAccessible::installUpdateHandler(&AccessibleDeviceTest::Hear);
   }
   void TearDown() override {
     QAccessible::installUpdateHandler(nullptr);
     Bridge()->setActive(false);
     heard_ = nullptr;
+    texts_ = nullptr;
   }
   static void Hear(QAccessibleEvent* event) {
     if (heard_ && event->type() == QAccessible::NameChanged && event->accessibleInterface()) {
       heard_->push_back(event->accessibleInterface()->text(QAccessible::Name).toStdString());
+    }
+    if (texts_ && event->type() == QAccessible::TextUpdated) {
+      auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+      texts_->push_back(update->textRemoved().toStdString() + " -> " + update->textInserted().toStdString());
     }
   }
 
@@ -122,14 +133,18 @@ class AccessibleDeviceTest : public ::testing::Test {
   Controls controls;
   DeviceWindow window{dev.face, controls};
   std::vector<std::string> heard;
+  std::vector<std::string> texts;
   static std::vector<std::string>* heard_;
+  static std::vector<std::string>* texts_;
 };
 std::vector<std::string>* AccessibleDeviceTest::heard_ = nullptr;
+std::vector<std::string>* AccessibleDeviceTest::texts_ = nullptr;
 
 TEST_F(AccessibleDeviceTest, TheWindowOffersTheReadOutAndThreeNamedButtons) {
   QAccessibleInterface* device = QAccessible::queryAccessibleInterface(&window);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->text(QAccessible::Name), QStringLiteral("Chompo Simulator"));
+  EXPECT_EQ(device->role(), QAccessible::Window) << "a frame to a screen reader, not a filler";
   ASSERT_EQ(device->childCount(), 4);
   QAccessibleInterface* read_out = device->child(0);
   EXPECT_EQ(read_out->role(), QAccessible::StaticText);
@@ -170,6 +185,27 @@ TEST_F(AccessibleDeviceTest, PressingAmaStartsAGameAndEveryChangeOfTheReadOutIsH
   window.FlushDirty();  // nothing new: nothing said
   EXPECT_EQ(heard, (std::vector<std::string>{"Amateur, high score 0", "Level 1", "Amateur, score 0, 2 spare lives",
                                              "Amateur, score 10, 2 spare lives"}));
+  // The same changes as text, each with what it replaced, for readers that follow a label's text.
+  EXPECT_EQ(texts, (std::vector<std::string>{" -> Amateur, high score 0", "Amateur, high score 0 -> Level 1",
+                                             "Level 1 -> Amateur, score 0, 2 spare lives",
+                                             "Amateur, score 0, 2 spare lives -> Amateur, score 10, 2 spare lives"}));
+}
+
+// The read-out's value is its text, not only its name: what a screen reader reads from a label.
+TEST_F(AccessibleDeviceTest, TheReadOutIsReadOnlyTextOfItsWords) {
+  QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(&window)->child(0);
+  QAccessibleTextInterface* text = read_out->textInterface();
+  ASSERT_NE(text, nullptr);
+  Puls_TimeClick();
+  const QString said = DescribeReadOut();
+  ASSERT_TRUE(said.startsWith(QStringLiteral("Time ")));
+  EXPECT_EQ(text->text(0, -1), said);
+  EXPECT_EQ(text->characterCount(), said.size());
+  EXPECT_EQ(text->text(0, 4), QStringLiteral("Time"));
+  EXPECT_EQ(text->text(5, 1000), said.mid(5)) << "an end past the text is its end";
+  EXPECT_EQ(text->text(-3, 4), QStringLiteral("Time")) << "a start before it is its start";
+  EXPECT_EQ(text->selectionCount(), 0);
+  EXPECT_EQ(read_out->actionInterface(), nullptr) << "nothing to press on the read-out";
 }
 
 // Without assistive technology nothing is worked out or sent.
@@ -178,6 +214,44 @@ TEST_F(AccessibleDeviceTest, NothingIsSentWhileNoAssistiveTechnologyListens) {
   Puls_AmaClick();
   window.FlushDirty();
   EXPECT_TRUE(heard.empty());
+}
+
+// The other windows and their parts as a screen reader meets them: dialogs with their captions, the splash's
+// links pressable, its and the About window's pictures named.
+TEST(AccessibleWindows, DialogsLinksAndPicturesSayWhatTheyAre) {
+  DeviceAccessible::Install();
+  Bridge()->setActive(true);
+  SplashWindow splash;
+  AboutWindow about;
+  about.ShowInFront();
+  for (QWidget* dialog : std::initializer_list<QWidget*>{&splash, &about}) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog) << dialog->windowTitle().toStdString();
+    EXPECT_EQ(window->text(QAccessible::Name), dialog->windowTitle());
+  }
+  for (const char* name : {"La_Email", "La_URL"}) {
+    auto* label = splash.findChild<LinkLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(label, nullptr) << name;
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(label);
+    EXPECT_EQ(link->role(), QAccessible::Link) << name;
+    EXPECT_EQ(link->text(QAccessible::Name), label->text());
+    ASSERT_NE(link->actionInterface(), nullptr) << name;
+    EXPECT_EQ(link->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  }
+  int pressed = 0;
+  LinkLabel link(QStringLiteral("a link"), nullptr, QRect(0, 0, 100, 15), 12, [&pressed] { ++pressed; });
+  QAccessible::queryAccessibleInterface(&link)->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(pressed, 1) << "the press action runs the link's own action";
+  for (QLabel* picture : {splash.findChild<QLabel*>(QStringLiteral("Im_Piccina")),
+                          about.findChild<QLabel*>(QStringLiteral("Im_Foto"))}) {
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name).isEmpty())
+        << picture->objectName().toStdString();
+  }
+  about.hide();
+  Bridge()->setActive(false);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ const char* Name(Command c) {
     case Command::kOnTop: return "on top";
     case Command::kMute: return "mute";
     case Command::kPlay: return "play";
+    case Command::kKeyList: return "keys";
   }
   return "?";
 }
@@ -59,6 +60,9 @@ TEST(Controls, EachKeyIsACommandOnlyWithItsOwnModifiers) {
       {"Left", Qt::Key_Left, none, false, "", true},
       {"Ctrl+Left still walks", Qt::Key_Left, ctrl, false, "", true},
       {"Left held", Qt::Key_Left, none, true, "", true},
+      {"H", Qt::Key_H, none, false, "keys", false},
+      {"Enter is the splash's alone", Qt::Key_Return, none, false, "", false},
+      {"Space too", Qt::Key_Space, none, false, "", false},
   };
   for (const Case& c : cases) {
     heard.clear();
@@ -82,6 +86,91 @@ TEST(Controls, APressIsALeftClickAndALostButtonOnlyComesBackUp) {
   EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(other)", "up"}));
   EXPECT_EQ(controls.ButtonOf("Puls_Pro"), BlueButton::kPro);
   EXPECT_EQ(controls.ButtonOf("Im_Base"), std::nullopt);
+}
+
+// A, P and T work the blue buttons as the left mouse button does: pressed while held (repeats press nothing
+// more), a click at the release. With a modifier they are no button, so Ctrl+T stays always-on-top.
+TEST(Controls, LetterKeysHoldAndClickTheBlueButtons) {
+  TestDevice dev;  // the keys that are no button go on to the game
+  dev.Create();
+  Controls controls(kRecordingButtons);
+  std::vector<Command> commands;
+  controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"A", Qt::Key_A, Qt::NoModifier, {"down(left)", "click", "up"}},
+      {"P", Qt::Key_P, Qt::NoModifier, {"down(left)", "click", "up"}},
+      {"T", Qt::Key_T, Qt::NoModifier, {"down(left)", "click", "up"}},
+      {"Shift+A", Qt::Key_A, Qt::ShiftModifier, {}},
+      {"Alt+P", Qt::Key_P, Qt::AltModifier, {}},
+  };
+  for (const Case& c : cases) {
+    g_button_calls.clear();
+    controls.KeyDown(c.key, c.modifiers, false);
+    controls.KeyDown(c.key, c.modifiers, true);  // held
+    controls.KeyUp(c.key);
+    EXPECT_EQ(g_button_calls, c.calls) << c.what;
+  }
+  EXPECT_TRUE(commands.empty());
+  controls.KeyDown(Qt::Key_T, Qt::ControlModifier, false);
+  EXPECT_EQ(commands, std::vector<Command>{Command::kOnTop});
+
+  // The focus goes while A is held: the button comes back up with no click, and the late release does nothing.
+  g_button_calls.clear();
+  controls.KeyDown(Qt::Key_A, Qt::NoModifier, false);
+  controls.KeysLost();
+  controls.KeyUp(Qt::Key_A);
+  EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "up"}));
+}
+
+// The key that starts a game reaches the game itself: A on the idle device shows the amateur start screen.
+TEST(Controls, TheAKeyStartsAnAmateurGame) {
+  TestDevice dev;
+  dev.Create();
+  Controls controls;
+  controls.KeyDown(Qt::Key_A, Qt::NoModifier, false);
+  EXPECT_FALSE(dev.Shown("Puls_Ama")) << "pressed look while held";
+  EXPECT_FALSE(G.InGioco) << "a click comes at the release";
+  controls.KeyUp(Qt::Key_A);
+  EXPECT_TRUE(dev.Shown("Puls_Ama"));
+  EXPECT_TRUE(G.InGioco);
+  EXPECT_EQ(G.NumFantasmi, 2);
+}
+
+// The splash and About windows answer only their own keys; the device's stay the device's.
+TEST(Controls, EachWindowAnswersOnlyItsOwnKeys) {
+  Controls controls;
+  std::vector<Command> commands;
+  controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
+  struct Case {
+    const char* what;
+    KeyPlace place;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Enter on the splash", kOnSplash, Qt::Key_Return, Qt::NoModifier, true},
+      {"keypad Enter on the splash", kOnSplash, Qt::Key_Enter, Qt::KeypadModifier, true},
+      {"Space on the splash", kOnSplash, Qt::Key_Space, Qt::NoModifier, true},
+      {"H on the splash", kOnSplash, Qt::Key_H, Qt::NoModifier, true},
+      {"Ctrl+Enter on the splash", kOnSplash, Qt::Key_Return, Qt::ControlModifier, false},
+      {"F1 on the splash", kOnSplash, Qt::Key_F1, Qt::NoModifier, false},
+      {"M on the splash", kOnSplash, Qt::Key_M, Qt::NoModifier, false},
+      {"A on the splash", kOnSplash, Qt::Key_A, Qt::NoModifier, false},
+      {"Enter on About", kOnAbout, Qt::Key_Return, Qt::NoModifier, false},
+      {"H on About", kOnAbout, Qt::Key_H, Qt::NoModifier, true},
+  };
+  for (const Case& c : cases) {
+    commands.clear();
+    EXPECT_EQ(controls.WindowKey(c.place, c.key, c.modifiers, false), c.taken) << c.what;
+    EXPECT_EQ(commands.size(), c.taken ? 1u : 0u) << c.what;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 
 #include "aboutwindow.h"
 #include "controls.h"
+#include "keyhelp.h"
+#include "keylistwindow.h"
 #include "devicewindow.h"
 #include "game.h"
 #include "program.h"
@@ -56,12 +58,13 @@ class WindowsTest : public ::testing::Test {
   void SetUp() override {
     dev.Create();
     JoinWindows(device, splash, about);
-    RouteCommands(controls, splash, view);
+    RouteCommands(controls, splash, about, keys, view);
     device.move(-400, -3);
     device.FormActivate();
     ASSERT_TRUE(QTest::qWaitFor([this] { return splash.isVisible(); }, 2000));
   }
   void TearDown() override {
+    keys.hide();
     about.hide();
     splash.hide();
     device.hide();
@@ -87,6 +90,7 @@ class WindowsTest : public ::testing::Test {
   ViewSettings view{device};
   SplashWindow splash;
   AboutWindow about;
+  KeyListWindow keys;
 };
 
 TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
@@ -294,6 +298,62 @@ TEST_F(WindowsTest, EscOnTheSplashDoesNothing) {
   EXPECT_FALSE(EndsWithin2s());
   EXPECT_TRUE(splash.isVisible());
   EXPECT_FALSE(about.isVisible());
+}
+
+// Without a mouse the game must still be reachable: Enter or Space is Play on the splash, and H shows the keys
+// there, on the device and on the About window, without touching the menu.
+TEST_F(WindowsTest, KeysAloneReachPlayAndTheKeyListFromEveryWindow) {
+  splash.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&splash));
+  QTest::keyClick(&splash, Qt::Key_H);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return keys.isVisible(); }, 2000)) << "H on the splash";
+  QTest::keyClick(&keys, Qt::Key_Escape);
+  EXPECT_FALSE(keys.isVisible()) << "Esc closes the key list";
+  EXPECT_TRUE(splash.isVisible()) << "and nothing else";
+  QTest::keyClick(&splash, Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_FALSE(splash.Played()) << "Shift+Space is not Play";
+  QTest::keyClick(&splash, Qt::Key_Space);
+  EXPECT_TRUE(splash.Played());
+  EXPECT_TRUE(device.isVisible());
+  EXPECT_EQ(splash.Menu()->actions().size(), 8) << "the menu keeps its eight items";
+
+  KeyOnDevice(Qt::Key_H);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return keys.isVisible(); }, 2000)) << "H on the device";
+  keys.close();
+  about.ShowInFront();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+  QTest::keyClick(&about, Qt::Key_H);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return keys.isVisible(); }, 2000)) << "H on the About window";
+}
+
+// A window manager that minimises the splash would leave nothing to reach Play with on a desktop without a task
+// bar: it comes straight back. After Play a minimised splash is nobody's concern.
+TEST_F(WindowsTest, AMinimisedSplashComesBackUntilPlay) {
+  splash.setWindowState(splash.windowState() | Qt::WindowMinimized);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !splash.isMinimized() && splash.isVisible(); }, 2000));
+  controls.Perform(Command::kPlay);
+  splash.setWindowState(splash.windowState() | Qt::WindowMinimized);
+  QTest::qWait(50);
+  EXPECT_FALSE(splash.isVisible());
+}
+
+// The key window shows every line of the one table --help prints, so a key added there shows here too.
+TEST_F(WindowsTest, TheKeyListShowsEveryKeyOfTheTable) {
+  keys.ShowInFront();
+  QStringList shown;
+  for (const QLabel* label : keys.findChildren<QLabel*>()) shown << label->text();
+  for (const KeyHelpRow& row : kKeyHelp) {
+    if (row.keys && *row.keys) {
+      EXPECT_TRUE(shown.contains(QString::fromUtf8(row.keys))) << row.keys;
+    }
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(row.what))) << row.what;
+  }
+  // Every label whole: inside the window and given all the room its lines ask for.
+  for (const QLabel* label : keys.findChildren<QLabel*>()) {
+    EXPECT_TRUE(keys.rect().contains(label->geometry())) << label->text().toStdString();
+    EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <QScreen>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -60,6 +62,28 @@ TEST(ZoomSteps, AZoomTooLargeForTheScreenIsCappedToTheLargestStepThatFits) {
 }
 
 // Hit-testing and painting must agree on which face pixel a window pixel shows, at every step.
+// On native Wayland the window grows from a top-left corner the compositor chose, in the middle: a larger step
+// must fit the room below that middle, or it would run off the bottom.
+TEST(ZoomSteps, OnWaylandAStepUpMustFitBelowTheCentredWindow) {
+  struct Case {
+    int available_height, current_zoom, asked, expected;
+  };
+  const Case cases[] = {
+      {768, 100, 125, 100},   // room 576 + 96 = 672 < 720
+      {1040, 100, 150, 125},  // room 576 + 232 = 808: 125 % (720) fits, 150 % (864) does not
+      {1040, 125, 150, 150},  // room 720 + 160 = 880 >= 864
+      {2160, 150, 300, 250},  // room 864 + 648 = 1512: 250 % (1440) fits, 300 % (1728) not
+  };
+  for (const Case& c : cases) {
+    const int height = ScaleEdge(kFaceHeight, c.current_zoom / 100.0);
+    const int width = ScaleEdge(kFaceWidth, c.current_zoom / 100.0);
+    const int got = FittingZoom(c.asked, kFaceWidth, kFaceHeight, RoomToGrow(4000, width),
+                                RoomToGrow(c.available_height, height));
+    EXPECT_EQ(std::max(got, c.current_zoom), c.expected)
+        << c.available_height << " from " << c.current_zoom;
+  }
+}
+
 TEST(ZoomSteps, EveryWindowPixelMapsBackToTheFacePixelWhoseScaledSpanHoldsIt) {
   for (int step : kZoomSteps) {
     const double scale = step / 100.0;
@@ -364,6 +388,34 @@ TEST_F(ZoomedWindowTest, CtrlKeysAndCtrlWheelStepTheZoomAndTheStoreKeepsEachStep
   EXPECT_EQ(window.Zoom(), 125);
   EXPECT_FALSE(G.InGioco);
   EXPECT_FALSE(dev.Shown("Puls_Up"));
+}
+
+// The device grows about its centre and is kept on the screen; Ctrl+0 puts it back where it was before the
+// first step, unless it was dragged meanwhile.
+TEST_F(ZoomedWindowTest, ZoomKeepsTheDeviceOnTheScreenAndCtrl0ReturnsItWhereItWas) {
+  window.show();
+  const QRect screen = window.screen()->availableGeometry();
+  ASSERT_GE(screen.height(), 576) << "the test screen holds the device at 100 %";
+  const QPoint home(screen.left() + 100, screen.top() + 10);
+  window.move(home);
+  Key(Qt::Key_Plus, Qt::ControlModifier);
+  ASSERT_EQ(window.Zoom(), 125);
+  EXPECT_LE(std::abs(window.geometry().center().x() - QRect(home, QSize(368, 576)).center().x()), 1)
+      << "grown about its centre (460 - 368 = 92 wider: 46 to each side)";
+  const QRect inside = screen.adjusted(0, 0, std::max(0, 460 - screen.width()), std::max(0, 720 - screen.height()));
+  EXPECT_TRUE(inside.contains(window.geometry())) << "moved inside the screen's free area";
+  Key(Qt::Key_Plus, Qt::ControlModifier);
+  Key(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(window.pos(), home) << "Ctrl+0 returns it where it was";
+
+  Key(Qt::Key_Plus, Qt::ControlModifier);
+  const QPoint dragged = window.pos() + QPoint(7, 0);
+  window.move(dragged);
+  const QPoint centre = window.geometry().center();
+  Key(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_NE(window.pos(), home) << "dragged since: the old place is no longer where it was";
+  EXPECT_LE(std::abs(window.geometry().center().x() - centre.x()), 1) << "shrunk about its centre instead";
+  window.hide();
 }
 
 // The next start shows the device as it was left, as far as the screen holds it.

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Walks the running program as a screen reader does, through AT-SPI: presses Play and TIME by their accessible
+actions, types A, and reads the read-out and its change events. Prints one "ok:" or "FAIL:" line per check."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+APP = "Chompo Simulator"
+failures = 0
+
+
+def check(what, good, detail=""):
+    global failures
+    print(("ok: " if good else "FAIL: ") + what + ("" if good else f" ({detail})"), flush=True)
+    failures += 0 if good else 1
+
+
+def find_app(deadline):
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == APP:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def find(root, predicate):
+    return pyatspi.findDescendant(root, predicate)
+
+
+def named(name, role=None):
+    return lambda a: a is not None and a.name == name and (role is None or a.getRole() == role)
+
+
+def press(accessible):
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" in names or "press" in names:
+        return action.doAction(names.index("Press" if "Press" in names else "press"))
+    return action.doAction(0) if action.nActions else False
+
+
+def read_out_text(read_out):
+    text = read_out.queryText()
+    return text.getText(0, -1)
+
+
+def main():
+    app = find_app(time.monotonic() + 60)
+    if app is None:
+        check("the program is on the accessibility bus", False, "not found within 60 s")
+        return 1
+    check("the program is on the accessibility bus", True)
+
+    splash = find(app, named("About Chompo..."))
+    check("the splash is a dialog", splash is not None and splash.getRole() == pyatspi.ROLE_DIALOG,
+          splash and splash.getRoleName())
+    links = [find(app, lambda a, n=n: a is not None and a.getRole() == pyatspi.ROLE_LINK and n in a.name)
+             for n in ("@", "https://")]
+    for link in links:
+        ok = link is not None and link.queryAction().nActions > 0
+        check("a splash link can be pressed: " + (link.name if link else "?"), ok, "no link or no action")
+    play = find(app, named("- PLAY -", pyatspi.ROLE_PUSH_BUTTON))
+    check("Play is a push button", play is not None)
+    if play is None:
+        return 1
+    press(play)
+
+    deadline = time.monotonic() + 30
+    device = None
+    while device is None and time.monotonic() < deadline:
+        device = find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_FRAME and a.name == APP and
+                      a.getState().contains(pyatspi.STATE_SHOWING))
+        time.sleep(0.2)
+    check("Play brings the device, a frame", device is not None)
+    if device is None:
+        return 1
+    read_out = find(device, named("Read-out")) or device.getChildAtIndex(0)
+    buttons = {b: find(device, named(b, pyatspi.ROLE_PUSH_BUTTON)) for b in ("AMA", "PRO", "TIME")}
+    check("AMA, PRO and TIME are push buttons", all(buttons.values()), buttons)
+    for name, button in buttons.items():
+        if button is not None:
+            key = name[0]
+            check(f"{name}'s description names its key {key}", f"key {key}" in button.description,
+                  button.description)
+
+    heard = []
+    def on_event(event):
+        if event.source is not None and event.source.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC):
+            heard.append((time.monotonic(), event.type, read_out_text(event.source)))
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:property-change:accessible-name")
+
+    loop = GLib.MainLoop()
+    said = {}
+    def run_for(seconds):
+        GLib.timeout_add(int(seconds * 1000), loop.quit)
+        loop.run()
+
+    # TIME on the idle device, by its accessible action: the clock, ticking every second.
+    press(buttons["TIME"])
+    run_for(3.5)
+    said["time"] = read_out_text(read_out)
+    check("TIME's action shows the clock on the read-out's text", said["time"].startswith("Time "), said["time"])
+    clock_events = [h for h in heard if h[2].startswith("Time ")]
+    check("the clock's ticks are heard as change events", len(clock_events) >= 2, len(clock_events))
+
+    # A from the keyboard: the amateur start screen, then the level.
+    heard.clear()
+    subprocess.run(["xdotool", "key", "a"], check=False)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and not any(h[2].startswith("Amateur") for h in heard):
+        run_for(0.3)
+    said["ama"] = read_out_text(read_out)
+    check("the key A starts an amateur game, heard", any(h[2].startswith("Amateur, high score") for h in heard),
+          [h[2] for h in heard])
+    run_for(4.5)
+    check("the level intro follows, heard", any(h[2] == "Level 1" for h in heard), [h[2] for h in heard])
+    # Each change is told twice over, as a new name and as new text (the old text's removal before it).
+    inserted = [h[2] for h in heard if h[1].startswith("object:text-changed:insert")]
+    check("the changes are heard as text too", "Level 1" in inserted, inserted)
+    # No storm: at most two changes told in any second.
+    times = [h[0] for h in heard if h[1].startswith("object:property-change")]
+    worst = max((sum(1 for u in times if t <= u < t + 1.0) for t in times), default=0)
+    check("at most 2 changes told a second", 0 < worst <= 2, worst)
+    pyatspi.Registry.deregisterEventListener(on_event, "object:text-changed",
+                                             "object:property-change:accessible-name")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
