@@ -7,7 +7,9 @@
 #include <QToolTip>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls.h"
@@ -392,6 +394,74 @@ TEST_F(DeviceWindowTest, OutlineIsTheDevicesBodyOnly) {
   ASSERT_NE(window.windowHandle(), nullptr);
   EXPECT_EQ(window.windowHandle()->mask(), outline);
   window.hide();
+}
+
+// With the fade on, a segment darkens along one curve and clears along the other, at any zoom, from the face's
+// own pictures; the repaint timer runs only while something fades, and by default nothing fades at all.
+TEST_F(DeviceWindowTest, WithTheFadeOnASegmentDarkensAndClearsAlongItsCurvesAndTheTimerStopsWhenSettled) {
+  double now = 1000;
+  window.SetFadeClock([&now] { return now; });
+  Element& e = *G.Omino[5][8];
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    window.SetZoom(zoom);
+    window.SetFade(false);
+    e.SetVisible(false);
+    window.FlushDirty();
+    const QImage clear = Shot();
+    e.SetVisible(true);
+    window.FlushDirty();
+    EXPECT_FALSE(window.FadeTicking()) << "off by default";
+    const QImage dark = Shot();
+    // The pixel the segment changes most, in its own rectangle.
+    const QRect bounds = Scaled(window.Scaled(e.Bounds()));
+    QPoint at;
+    int most = 0;
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+      for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        const int d = std::abs(qGray(clear.pixel(x, y)) - qGray(dark.pixel(x, y)));
+        if (d > most) most = d, at = QPoint(x, y);
+      }
+    }
+    ASSERT_GT(most, 60);
+    auto expect_darkness = [&](double darkness, const char* when) {
+      const QRgb seen = Shot().pixel(at), c = clear.pixel(at), k = dark.pixel(at);
+      const auto channels = {std::pair{qRed(seen), qRed(c) + (qRed(k) - qRed(c)) * darkness},
+                             std::pair{qGreen(seen), qGreen(c) + (qGreen(k) - qGreen(c)) * darkness},
+                             std::pair{qBlue(seen), qBlue(c) + (qBlue(k) - qBlue(c)) * darkness}};
+      for (const auto& [value, expected] : channels) EXPECT_NEAR(value, expected, 3) << when << " " << darkness;
+    };
+
+    e.SetVisible(false);
+    window.FlushDirty();
+    window.SetFade(true);
+    EXPECT_FALSE(window.FadeTicking()) << "the face as it stands is settled";
+    expect_darkness(0, "settled clear");
+    const double on = now;
+    e.SetVisible(true);
+    window.FlushDirty();
+    EXPECT_TRUE(window.FadeTicking());
+    for (double u : {0.0, 0.25, 0.5, 1.0}) {
+      now = on + u * SegmentFade::kDefaultOn;
+      expect_darkness(SegmentFade::Darkening(u), "darkening");
+    }
+    window.FadeFrame();
+    EXPECT_FALSE(window.FadeTicking()) << "settled dark";
+
+    now += 100;
+    const double off = now;
+    e.SetVisible(false);
+    window.FlushDirty();
+    EXPECT_TRUE(window.FadeTicking());
+    for (double u : {0.0, 0.2, 0.6, 1.0}) {
+      now = off + u * SegmentFade::kDefaultOff;
+      expect_darkness(SegmentFade::Clearing(u), "clearing");
+    }
+    window.FadeFrame();
+    EXPECT_FALSE(window.FadeTicking()) << "settled clear";
+    now += 100;
+  }
+  window.SetFade(false);
 }
 
 }  // namespace
