@@ -38,7 +38,7 @@ const KeyRow* CommandKey(int key, Qt::KeyboardModifiers modifiers) {
   const bool control = modifiers & Qt::ControlModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
   for (const KeyRow& row : kKeys) {
-    if (row.key == key && row.control == control && (control || !shift)) return &row;
+    if (row.key == key && row.control == control && (control || !shift || key == Qt::Key_Plus)) return &row;
   }
   return nullptr;
 }

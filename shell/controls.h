@@ -34,13 +34,19 @@ enum class Command : std::uint8_t {
   kOnTop,  // toggles
   kMute,   // toggles
   kPlay,   // the splash's Play
+  kVolumeDown,
+  kVolumeUp,
+  kFade,      // toggles
+  kCaptions,  // toggles
+  kSuspend,   // suspends the running game and ends the program, or resumes the suspended one
+  kSnapshot,
 };
 
 // A key of the device window that the game does not read. The game steers by the arrows alone, so taking these
 // keys changes nothing it does.
 struct KeyRow {
   Qt::Key key;
-  bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all
+  bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all (plus: Shift or not)
   Command command;
   bool repeats;  // a held key acts again at each repeat
 };
@@ -51,6 +57,13 @@ inline constexpr KeyRow kKeys[] = {
     {Qt::Key_0, true, Command::kZoomReset, true},
     {Qt::Key_T, true, Command::kOnTop, false},
     {Qt::Key_M, false, Command::kMute, false},
+    {Qt::Key_Minus, false, Command::kVolumeDown, true},
+    {Qt::Key_Plus, false, Command::kVolumeUp, true},  // typed with Shift on most layouts
+    {Qt::Key_Equal, false, Command::kVolumeUp, true},  // plus without Shift
+    {Qt::Key_L, false, Command::kFade, false},
+    {Qt::Key_C, false, Command::kCaptions, false},
+    {Qt::Key_F5, false, Command::kSuspend, false},
+    {Qt::Key_F12, false, Command::kSnapshot, false},
 };
 
 // Hands each input to the game's handlers, or as a command to whoever takes the commands.

@@ -2,9 +2,12 @@
 // and what joins them.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "aboutwindow.h"
+#include "captions.h"
+#include "captionstrip.h"
 #include "controls.h"
 #include "devicewindow.h"
 #include "gamepad.h"
@@ -13,6 +16,7 @@
 #include "qttimers.h"
 #include "sdlsound.h"
 #include "splashwindow.h"
+#include "suspendedgame.h"
 #include "viewsettings.h"
 
 namespace chompo {
@@ -20,8 +24,13 @@ namespace chompo {
 // The three windows as the program joins them: the splash's menu on the device, the splash at the device's
 // first activation, the About window from the menu, and Play bringing the device onto the screen.
 void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about);
-// Where the controls' commands go: Play (a controller's Start) to the splash, the rest to the view.
-void RouteCommands(Controls& controls, SplashWindow& splash, ViewSettings& view);
+// Where the controls' commands go: Play (a controller's Start) to the splash, the view's to the view, the rest
+// (suspend, snapshot) to rest.
+void RouteCommands(Controls& controls, SplashWindow& splash, ViewSettings& view,
+                   std::function<void(Command)> rest = {});
+
+// The program's own commands: suspend or resume the game, and the snapshot of the device.
+std::function<void(Command)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device);
 
 class Program {
  public:
@@ -42,6 +51,8 @@ class Program {
 
  private:
   SdlSoundBackend sound_;
+  // The game's sound goes through the captions, which name each cue when they are on.
+  CaptionedSound captioned_;
   QtTimerBackend qt_timers_;
   TimerBackend* timers_;
   QtHost host_;
@@ -52,6 +63,8 @@ class Program {
   std::unique_ptr<ViewSettings> view_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<AboutWindow> about_;
+  std::unique_ptr<SuspendedGame> suspended_;
+  CaptionStrip* captions_ = nullptr;  // the device window's
   Gamepad gamepad_{controls_};
 };
 

@@ -1,6 +1,8 @@
-// How the device is shown: the zoom that fits the screen, always on top, mute, and their storage.
+// How the device is shown and heard: the zoom that fits the screen, always on top, mute, the volume, the fade,
+// the captions, and their storage.
 #include "viewsettings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "devicewindow.h"
@@ -13,6 +15,7 @@ namespace chompo {
 namespace {
 
 bool IsFlag(int value) { return value == 0 || value == 1; }
+bool IsVolume(int value) { return value >= 1 && value <= kTopVolume; }
 
 }  // namespace
 
@@ -20,6 +23,9 @@ const ViewSettingRow kViewSettings[kViewSettingCount] = {
     {kZoomKey, 100, IsZoomStep},
     {kOnTopKey, 0, IsFlag},
     {kMuteKey, 0, IsFlag},
+    {kVolumeKey, kTopVolume, IsVolume},
+    {kFadeKey, 0, IsFlag},
+    {kCaptionsKey, 0, IsFlag},
 };
 
 StoredView ReadViewSettings(SettingsStore& store) {
@@ -38,6 +44,9 @@ void ViewSettings::Restore(SettingsStore& store) {
   window_.SetZoom(FittingZoomHere(view[ViewSetting::kZoom]));
   ApplyOnTop(view[ViewSetting::kOnTop] == 1, false);
   ApplyMute(view[ViewSetting::kMute] == 1, false);
+  ApplyVolume(view[ViewSetting::kVolume], false);
+  ApplyFade(view[ViewSetting::kFade] == 1, false);
+  ApplyCaptions(view[ViewSetting::kCaptions] == 1, false);
 }
 
 bool ViewSettings::Perform(Command command) {
@@ -47,7 +56,13 @@ bool ViewSettings::Perform(Command command) {
     case Command::kZoomReset: ZoomTo(100); return true;
     case Command::kOnTop: SetOnTop(!on_top_); return true;
     case Command::kMute: SetMuted(!muted_); return true;
-    case Command::kPlay: break;
+    case Command::kVolumeDown: SetVolume(volume_ - 1); return true;
+    case Command::kVolumeUp: SetVolume(volume_ + 1); return true;
+    case Command::kFade: SetFade(!fade_); return true;
+    case Command::kCaptions: SetCaptions(!captions_); return true;
+    case Command::kPlay:
+    case Command::kSuspend:
+    case Command::kSnapshot: break;
   }
   return false;
 }
@@ -74,6 +89,12 @@ void ViewSettings::SetOnTop(bool on_top) { ApplyOnTop(on_top, true); }
 
 void ViewSettings::SetMuted(bool muted) { ApplyMute(muted, true); }
 
+void ViewSettings::SetVolume(int step) { ApplyVolume(step, true); }
+
+void ViewSettings::SetFade(bool fade) { ApplyFade(fade, true); }
+
+void ViewSettings::SetCaptions(bool captions) { ApplyCaptions(captions, true); }
+
 void ViewSettings::ApplyOnTop(bool on_top, bool asked) {
   if (on_top == on_top_) return;
   if (!SetStaysOnTop(window_, on_top)) {
@@ -93,6 +114,28 @@ void ViewSettings::ApplyMute(bool muted, bool asked) {
   muted_ = muted;
   if (mute_handler_) mute_handler_(muted_);
   if (asked) Keep(ViewSetting::kMute, muted_ ? 1 : 0);
+}
+
+void ViewSettings::ApplyVolume(int step, bool asked) {
+  step = std::clamp(step, 1, kTopVolume);
+  if (step == volume_) return;
+  volume_ = step;
+  if (volume_handler_) volume_handler_(volume_);
+  if (asked) Keep(ViewSetting::kVolume, volume_);
+}
+
+void ViewSettings::ApplyFade(bool fade, bool asked) {
+  if (fade == fade_) return;
+  fade_ = fade;
+  window_.SetFade(fade_);
+  if (asked) Keep(ViewSetting::kFade, fade_ ? 1 : 0);
+}
+
+void ViewSettings::ApplyCaptions(bool captions, bool asked) {
+  if (captions == captions_) return;
+  captions_ = captions;
+  if (captions_handler_) captions_handler_(captions_);
+  if (asked) Keep(ViewSetting::kCaptions, captions_ ? 1 : 0);
 }
 
 void ViewSettings::Keep(ViewSetting setting, int value) {

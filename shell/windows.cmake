@@ -8,6 +8,9 @@ add_library(chompo_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/splashwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/suspendedgame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/captionstrip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datafolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platformstart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textviewer.cpp

@@ -130,6 +130,9 @@ TEST_F(AccessibleDeviceTest, TheWindowOffersTheReadOutAndThreeNamedButtons) {
   QAccessibleInterface* device = QAccessible::queryAccessibleInterface(&window);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->text(QAccessible::Name), QStringLiteral("Chompo Simulator"));
+  const QString keys = device->text(QAccessible::Description);
+  for (const char* key : {"Ctrl+T", " M ", "Minus and Plus", " L ", " C ", "F5", "F12", "Esc"})
+    EXPECT_TRUE(keys.contains(QLatin1String(key))) << key << " in " << keys.toStdString();
   ASSERT_EQ(device->childCount(), 4);
   QAccessibleInterface* read_out = device->child(0);
   EXPECT_EQ(read_out->role(), QAccessible::StaticText);
