@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QScreen>
 
 namespace chompo {
 
@@ -55,9 +56,19 @@ void CaptionStrip::Caption(Cue cue) {
   show();
 }
 
+QPoint CaptionPlace(const QRect& device, const QSize& strip, const QRect& area) {
+  int y = device.bottom() + 1 + CaptionStrip::kGap;
+  // Where the screen ends below the device, above it; failing that, over the device's lowest edge.
+  if (area.isValid() && y + strip.height() > area.bottom() + 1) {
+    y = device.top() - CaptionStrip::kGap - strip.height();
+    if (y < area.top()) y = area.bottom() + 1 - strip.height();
+  }
+  return {device.center().x() - strip.width() / 2, y};
+}
+
 void CaptionStrip::Place() {
-  const QRect device = device_.frameGeometry();
-  move(device.center().x() - width() / 2, device.bottom() + 1 + kGap);
+  move(CaptionPlace(device_.frameGeometry(), size(),
+                    device_.screen() ? device_.screen()->availableGeometry() : QRect()));
 }
 
 bool CaptionStrip::eventFilter(QObject* watched, QEvent* event) {

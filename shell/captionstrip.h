@@ -1,5 +1,5 @@
-// Captions of the game's sounds for players who cannot hear them: a small strip just below the device that
-// names each cue as it plays and follows the device wherever it goes.
+// Captions of the game's sounds for players who cannot hear them: a small strip just below the device (above
+// it where the screen ends below) that names each cue as it plays and follows the device wherever it goes.
 #pragma once
 
 #include <QLabel>
@@ -8,6 +8,9 @@
 #include "captions.h"
 
 namespace chompo {
+
+// Where the strip goes for a device at that place, on a screen whose free area is area (none: invalid).
+QPoint CaptionPlace(const QRect& device, const QSize& strip, const QRect& area);
 
 class CaptionStrip final : public QLabel {
   Q_OBJECT

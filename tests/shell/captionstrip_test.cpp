@@ -38,14 +38,15 @@ TEST(CaptionStrip, NamesTheCuesBelowTheDeviceOnlyWhileOnAndFollowsTheDevice) {
   dev.Advance(1000);  // a ghost's step
   ASSERT_TRUE(strip.isVisible());
   EXPECT_EQ(strip.text(), QStringLiteral("[step]"));
-  auto below = [&] {
-    const QRect d = window.frameGeometry();
-    return strip.geometry().top() == d.bottom() + 1 + CaptionStrip::kGap &&
-           strip.geometry().center().x() - d.center().x() <= 1 && d.center().x() - strip.geometry().center().x() <= 1;
+  auto placed = [&] {
+    return strip.pos() ==
+           CaptionPlace(window.frameGeometry(), strip.size(), window.screen()->availableGeometry());
   };
-  EXPECT_TRUE(below());
-  window.move(300, 200);
-  EXPECT_TRUE(QTest::qWaitFor(below, 5000)) << "follows the device";
+  EXPECT_TRUE(placed());
+  const QPoint was = strip.pos();
+  window.move(160, 40);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return placed() && strip.pos() == was + QPoint(60, -40); }, 5000))
+      << "follows the device";
   EXPECT_TRUE(QTest::qWaitFor([&] { return !strip.isVisible(); }, 5000)) << "gone a moment after its cue";
 
   strip.Caption(Cue::Grab);
@@ -60,6 +61,24 @@ TEST(CaptionStrip, NamesTheCuesBelowTheDeviceOnlyWhileOnAndFollowsTheDevice) {
   strip.Caption(Cue::LifeLost);
   EXPECT_FALSE(strip.isVisible());
   EXPECT_EQ(strip.text(), QStringLiteral("[bonus]"));
+}
+
+// Centred below the device; above it where the screen ends below; over its lowest edge where neither fits.
+TEST(CaptionStrip, GoesBelowTheDeviceOrAboveItWhereTheScreenEnds) {
+  const QSize strip(80, 20);
+  const QRect area(0, 0, 1000, 700);
+  const int gap = CaptionStrip::kGap;
+  const struct {
+    QRect device;
+    QRect area;
+    QPoint expected;
+  } cases[] = {
+      {{100, 50, 370, 580}, area, {244, 50 + 580 + gap}},
+      {{100, 50, 370, 580}, QRect(), {244, 50 + 580 + gap}},  // no screen known
+      {{100, 110, 370, 580}, area, {244, 110 - gap - 20}},
+      {{100, 10, 370, 680}, area, {244, 700 - 20}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CaptionPlace(c.device, strip, c.area), c.expected) << c.device.top();
 }
 
 }  // namespace
