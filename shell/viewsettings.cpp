@@ -109,33 +109,26 @@ void ViewSettings::ApplyOnTop(bool on_top, bool asked) {
   if (asked) Keep(ViewSetting::kOnTop, on_top_ ? 1 : 0);
 }
 
-void ViewSettings::ApplyMute(bool muted, bool asked) {
-  if (muted == muted_) return;
-  muted_ = muted;
-  if (mute_handler_) mute_handler_(muted_);
-  if (asked) Keep(ViewSetting::kMute, muted_ ? 1 : 0);
+template <typename T>
+void ViewSettings::Apply(ViewSetting setting, T& state, T value, bool asked, const std::function<void(T)>& act) {
+  if (value == state) return;
+  state = value;
+  if (act) act(value);
+  if (asked) Keep(setting, static_cast<int>(value));
 }
 
+void ViewSettings::ApplyMute(bool muted, bool asked) { Apply(ViewSetting::kMute, muted_, muted, asked, mute_handler_); }
+
 void ViewSettings::ApplyVolume(int step, bool asked) {
-  step = std::clamp(step, 1, kTopVolume);
-  if (step == volume_) return;
-  volume_ = step;
-  if (volume_handler_) volume_handler_(volume_);
-  if (asked) Keep(ViewSetting::kVolume, volume_);
+  Apply(ViewSetting::kVolume, volume_, std::clamp(step, 1, kTopVolume), asked, volume_handler_);
 }
 
 void ViewSettings::ApplyFade(bool fade, bool asked) {
-  if (fade == fade_) return;
-  fade_ = fade;
-  window_.SetFade(fade_);
-  if (asked) Keep(ViewSetting::kFade, fade_ ? 1 : 0);
+  Apply<bool>(ViewSetting::kFade, fade_, fade, asked, [this](bool on) { window_.SetFade(on); });
 }
 
 void ViewSettings::ApplyCaptions(bool captions, bool asked) {
-  if (captions == captions_) return;
-  captions_ = captions;
-  if (captions_handler_) captions_handler_(captions_);
-  if (asked) Keep(ViewSetting::kCaptions, captions_ ? 1 : 0);
+  Apply(ViewSetting::kCaptions, captions_, captions, asked, captions_handler_);
 }
 
 void ViewSettings::Keep(ViewSetting setting, int value) {

@@ -83,6 +83,9 @@ class ViewSettings {
   void ApplyVolume(int step, bool asked);
   void ApplyFade(bool fade, bool asked);
   void ApplyCaptions(bool captions, bool asked);
+  // A new value of a setting: acted on at once, and kept when the player asked for it.
+  template <typename T>
+  void Apply(ViewSetting setting, T& state, T value, bool asked, const std::function<void(T)>& act);
   void Keep(ViewSetting setting, int value);
 
   DeviceWindow& window_;

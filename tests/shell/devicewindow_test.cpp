@@ -437,29 +437,26 @@ TEST_F(DeviceWindowTest, WithTheFadeOnASegmentDarkensAndClearsAlongItsCurvesAndT
     window.SetFade(true);
     EXPECT_FALSE(window.FadeTicking()) << "the face as it stands is settled";
     expect_darkness(0, "settled clear");
-    const double on = now;
-    e.SetVisible(true);
-    window.FlushDirty();
-    EXPECT_TRUE(window.FadeTicking());
-    for (double u : {0.0, 0.25, 0.5, 1.0}) {
-      now = on + u * SegmentFade::kDefaultOn;
-      expect_darkness(SegmentFade::Darkening(u), "darkening");
+    const struct {
+      bool shown;
+      int time;
+      double (*curve)(double);
+      const char* what;
+    } fades[] = {{true, SegmentFade::kDefaultOn, SegmentFade::Darkening, "darkening"},
+                 {false, SegmentFade::kDefaultOff, SegmentFade::Clearing, "clearing"}};
+    for (const auto& fade : fades) {
+      now += 100;
+      const double start = now;
+      e.SetVisible(fade.shown);
+      window.FlushDirty();
+      EXPECT_TRUE(window.FadeTicking()) << fade.what;
+      for (double u : {0.0, 0.25, 0.6, 1.0}) {
+        now = start + u * fade.time;
+        expect_darkness(fade.curve(u), fade.what);
+      }
+      window.FadeFrame();
+      EXPECT_FALSE(window.FadeTicking()) << fade.what << " settled";
     }
-    window.FadeFrame();
-    EXPECT_FALSE(window.FadeTicking()) << "settled dark";
-
-    now += 100;
-    const double off = now;
-    e.SetVisible(false);
-    window.FlushDirty();
-    EXPECT_TRUE(window.FadeTicking());
-    for (double u : {0.0, 0.2, 0.6, 1.0}) {
-      now = off + u * SegmentFade::kDefaultOff;
-      expect_darkness(SegmentFade::Clearing(u), "clearing");
-    }
-    window.FadeFrame();
-    EXPECT_FALSE(window.FadeTicking()) << "settled clear";
-    now += 100;
   }
   window.SetFade(false);
 }
