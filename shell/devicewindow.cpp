@@ -25,6 +25,13 @@ namespace chompo {
 
 namespace {
 
+// Only the display's segments and the read-out's glyphs are liquid crystal: the buttons switch at once.
+bool Liquid(PictureId picture) {
+  if (picture == kNoPicture) return false;
+  const PictureMaker maker = FacePictureMaker(picture);
+  return maker == PictureMaker::kBitmap || maker == PictureMaker::kGlyph;
+}
+
 Qt::CursorShape Shape(Cursor cursor) {
   switch (cursor) {
     case Cursor::Hand: return Qt::PointingHandCursor;
@@ -103,7 +110,10 @@ QRegion DeviceWindow::FlushDirty() {
     const double now = FadeNow();
     fade_.Follow(face_, now);
     bool any = false;
-    for (int i = 0; i < face_.Count(); ++i) any |= fading_[i] = fading_[i] || ElementFading(i, now);
+    for (int i = 0; i < face_.Count(); ++i) {
+      if (ElementFading(i, now)) fading_[i] = true;
+      any = any || fading_[i];
+    }
     if (any && !fade_timer_.isActive()) {
       // A frame of the screen: the fade takes a few of them, and more would never be seen.
       const qreal rate = screen() ? screen()->refreshRate() : 60;
@@ -125,7 +135,7 @@ double DeviceWindow::FadeNow() const {
 
 bool DeviceWindow::ElementFading(int index, double now) const {
   const SegmentFade::Layer shown = fade_.Shown(index, now);
-  return fade_.Leaving(index, now).picture != kNoPicture || (shown.picture != kNoPicture && shown.darkness < 1);
+  return Liquid(fade_.Leaving(index, now).picture) || (Liquid(shown.picture) && shown.darkness < 1);
 }
 
 void DeviceWindow::FadeFrame() {
@@ -161,7 +171,9 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
   for (int i = 0; i < face_.Count(); ++i) {
     const Element& element = face_.At(i);
     const bool base = element.Draws() && element.Picture() == kPicBase;
-    if (!fade_on_ && !element.Draws()) continue;
+    // Fading, an element that draws nothing may still be clearing.
+    const bool plain = !fade_on_ || (element.Draws() && !Liquid(element.Picture()));
+    if (plain && !element.Draws()) continue;
     const QRect bounds = Scaled(element.Bounds());
     if (!region.intersects(bounds)) continue;
     if (base && !art_.CutPhotograph().isNull()) {
@@ -171,13 +183,13 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       continue;
     }
-    if (!fade_on_ || base) {
+    if (plain) {
       PaintElement(painter, bounds, element.Picture(), zoomed);
       continue;
     }
     // The picture it is leaving, as far as it has not cleared, then its own over it, as dark as it has become.
     for (const SegmentFade::Layer& layer : {fade_.Leaving(i, now), fade_.Shown(i, now)}) {
-      if (layer.picture == kNoPicture || layer.darkness <= 0) continue;
+      if (!Liquid(layer.picture) || layer.darkness <= 0) continue;
       painter.setOpacity(layer.darkness);
       PaintElement(painter, bounds, layer.picture, zoomed);
     }

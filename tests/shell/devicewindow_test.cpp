@@ -458,7 +458,14 @@ TEST_F(DeviceWindowTest, WithTheFadeOnASegmentDarkensAndClearsAlongItsCurvesAndT
       EXPECT_FALSE(window.FadeTicking()) << fade.what << " settled";
     }
   }
+  // A blue button is no liquid crystal: pressed, it shows at once, as without the fade.
+  controls.ButtonDown(BlueButton::kAma, true);
+  window.FlushDirty();
+  EXPECT_FALSE(window.FadeTicking());
+  const QImage pressed = Shot();
   window.SetFade(false);
+  EXPECT_EQ(pressed, Shot());
+  controls.ButtonUp(BlueButton::kAma, false);
 }
 
 }  // namespace
