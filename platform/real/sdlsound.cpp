@@ -47,7 +47,7 @@ SdlSoundChannel::SdlSoundChannel(SdlSoundBackend& owner, const char* name) : own
 
 SdlSoundChannel::~SdlSoundChannel() { Close(); }
 
-void SdlSoundChannel::SetFileName(const char* path) { std::snprintf(file_name_, sizeof file_name_, "%s", path); }
+void SdlSoundChannel::SetFileName(const char* path) { file_name_ = path ? path : ""; }
 
 void SdlSoundChannel::SetError(const char* text) { std::snprintf(error_, sizeof error_, "%s", text); }
 

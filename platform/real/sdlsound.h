@@ -41,7 +41,7 @@ class SdlSoundChannel final : public SoundChannel {
 
   const char* Name() const override { return name_; }
   void SetFileName(const char* path) override;
-  const char* FileName() const override { return file_name_; }
+  const char* FileName() const override { return file_name_.c_str(); }
   // Reads the whole clip now, with or without the audio output.
   bool Open() override;
   bool IsOpen() const override { return open_; }
@@ -63,7 +63,7 @@ class SdlSoundChannel final : public SoundChannel {
   Voice voice_;  // shared with the audio thread, under the owner's lock
   // The caller's thread only.
   bool open_ = false;
-  char file_name_[kMaxPath] = {};
+  std::string file_name_;  // whole, however long: a name cut short would open another file
   char error_[256] = {};
 };
 

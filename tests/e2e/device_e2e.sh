@@ -83,9 +83,14 @@ done
 sleep 7.6
 shot before_key
 xdotool key Left
-sleep 0.25
-shot after_key
 man57=9x9+$((ox + 248))+$((oy + 219))
+# Looked at until the step shows, within a deadline a loaded machine meets: one screenshot can fall between the
+# key and its paint.
+for _ in $(seq 1 20); do
+  sleep 0.1
+  shot after_key
+  [ "$(differs after_key "$man57" "$art/man_closed.png")" = 0 ] && break
+done
 [ "$(differs before_key "9x9+$((ox + 278))+$((oy + 219))" "$art/man_open.png")" = 0 ] && pass "man on cell 58" ||
   fail "man not on cell 58 when play began"
 [ "$(differs after_key "$man57" "$art/man_closed.png")" = 0 ] && pass "left arrow walked the man to 57" ||

@@ -133,6 +133,9 @@ class OutputTrace final : public SoundOutputObserver {
   void Mixed(const std::int16_t* samples, int frames) override {
     Take(samples, frames);
     std::unique_lock lock(step_mutex_);
+    // Mixed while the output should stand still: the first buffer of an output that Play has just opened. It
+    // comes after the Play, so it belongs to the next wait, whether that wait began before it or not.
+    if (mixed_ >= allowed_) unbidden_ += frames;
     mixed_ += frames;
     stepped_.notify_all();
     stepped_.wait(lock, [&] { return mixed_ < allowed_; });
@@ -140,9 +143,18 @@ class OutputTrace final : public SoundOutputObserver {
   // Lets this many more frames through and returns once they have been mixed (or after a generous deadline).
   void Step(std::int64_t frames) {
     std::unique_lock lock(step_mutex_);
-    allowed_ = mixed_ + frames;
+    allowed_ = mixed_ - unbidden_ + frames;
+    unbidden_ = 0;
     stepped_.notify_all();
     stepped_.wait_for(lock, std::chrono::seconds(20), [&] { return mixed_ >= allowed_; });
+  }
+  // Once attached to a running output held by Step(0): returns when its audio thread stands still after its
+  // first buffer (or after a generous deadline). Until then the thread may be between buffers, and a Play made
+  // meanwhile would reach a buffer that no wait has allowed.
+  void AwaitStill() {
+    std::unique_lock lock(step_mutex_);
+    stepped_.wait_for(lock, std::chrono::seconds(20), [&] { return mixed_ > 0; });
+    unbidden_ = 0;  // mixed before the test could act
   }
   // From now on the output runs free, as it does in the program.
   void RunFree() {
@@ -207,6 +219,7 @@ class OutputTrace final : public SoundOutputObserver {
   std::mutex step_mutex_;
   std::condition_variable stepped_;
   std::int64_t mixed_ = 0;
+  std::int64_t unbidden_ = 0;
   std::int64_t allowed_ = std::numeric_limits<std::int64_t>::max();
 };
 
@@ -235,6 +248,7 @@ class SdlRig final : public SoundRig {
     }
     trace_.Step(0);  // the output stands still from its first buffer until the test waits
     backend_.SetOutputObserver(&trace_);
+    if (backend_.OutputOpen()) trace_.AwaitStill();
   }
   ~SdlRig() override {
     trace_.RunFree();
@@ -256,10 +270,11 @@ class SdlRig final : public SoundRig {
       QCoreApplication::processEvents();
       return;
     }
+    // An output that closes meanwhile (silent past the idle delay) mixes no more: the wait ends with it.
     const std::int64_t until = trace_.MixedFrames() + frames;
     QElapsedTimer waited;
     waited.start();
-    while (trace_.MixedFrames() < until && waited.elapsed() < 20000) {
+    while (trace_.MixedFrames() < until && backend_.OutputOpen() && waited.elapsed() < 20000) {
       QCoreApplication::processEvents();
       QThread::msleep(1);
     }
