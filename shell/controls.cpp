@@ -43,7 +43,7 @@ const KeyRow* CommandKey(int key, Qt::KeyboardModifiers modifiers, KeyPlace plac
   const bool control = modifiers & Qt::ControlModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
   for (const KeyRow& row : kKeys) {
-    if (row.key == key && row.control == control && (control || !shift) && (row.places & place)) return &row;
+    if (row.key == key && row.control == control && (control || !shift || key == Qt::Key_Plus) && (row.places & place)) return &row;
   }
   return nullptr;
 }

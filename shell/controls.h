@@ -35,6 +35,12 @@ enum class Command : std::uint8_t {
   kMute,   // toggles
   kPlay,   // the splash's Play
   kKeyList,  // the window that lists every key
+  kVolumeDown,
+  kVolumeUp,
+  kFade,      // toggles
+  kCaptions,  // toggles
+  kSuspend,   // suspends the running game and ends the program, or resumes the suspended one
+  kSnapshot,
 };
 
 // The windows whose keys the controls read.
@@ -44,7 +50,7 @@ enum KeyPlace : std::uint8_t { kOnDevice = 1, kOnSplash = 2, kOnAbout = 4 };
 // keys changes nothing it does.
 struct KeyRow {
   Qt::Key key;
-  bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all
+  bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all (plus: Shift or not)
   Command command;
   bool repeats;  // a held key acts again at each repeat
   std::uint8_t places = kOnDevice;  // KeyPlace bits: where the key acts
@@ -56,6 +62,13 @@ inline constexpr KeyRow kKeys[] = {
     {Qt::Key_0, true, Command::kZoomReset, true},
     {Qt::Key_T, true, Command::kOnTop, false},
     {Qt::Key_M, false, Command::kMute, false},
+    {Qt::Key_Minus, false, Command::kVolumeDown, true},
+    {Qt::Key_Plus, false, Command::kVolumeUp, true},  // typed with Shift on most layouts
+    {Qt::Key_Equal, false, Command::kVolumeUp, true},  // plus without Shift
+    {Qt::Key_L, false, Command::kFade, false},
+    {Qt::Key_C, false, Command::kCaptions, false},
+    {Qt::Key_F5, false, Command::kSuspend, false},
+    {Qt::Key_F12, false, Command::kSnapshot, false},
     {Qt::Key_H, false, Command::kKeyList, false, kOnDevice | kOnSplash | kOnAbout},
     {Qt::Key_Return, false, Command::kPlay, false, kOnSplash},
     {Qt::Key_Enter, false, Command::kPlay, false, kOnSplash},  // on the keypad
@@ -73,7 +86,6 @@ inline constexpr ButtonKeyRow kButtonKeys[] = {
     {Qt::Key_P, BlueButton::kPro},
     {Qt::Key_T, BlueButton::kTime},
 };
-
 
 // Hands each input to the game's handlers, or as a command to whoever takes the commands.
 class Controls {

@@ -84,6 +84,14 @@ QString Describe(const QString& r) {
 // The read-out's description; the buttons' come from the controls' table.
 constexpr const char* kReadOutElement = "Im_NumPos1";
 constexpr const char* kReadOutName = "Read-out";
+// The device's keys, as a screen reader offers them with the window.
+constexpr const char* kDeviceDescription =
+    "A pocket maze game and clock. Arrow keys walk the man; A, P and T press AMA, PRO and TIME; H lists every "
+    "key. Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom; Ctrl+T keeps "
+    "the device on top; M turns the sound off or on; Minus and Plus turn the volume down and up; L lets the "
+    "segments fade as liquid crystal does; C shows captions of the sounds; F5 suspends the game and exits, or "
+    "resumes a suspended game on the idle device; F12 saves a picture of the device; F1 About, F2 readme, F3 "
+    "what's new, Esc exits.";
 constexpr const char* kReadOutDescription = "The device's display: score, level, bonus or time";
 constexpr int kPartCount = 1 + kBlueButtonCount;
 
@@ -271,6 +279,7 @@ QAccessibleInterface* DeviceAccessible::childAt(int x, int y) const {
 
 QString DeviceAccessible::text(QAccessible::Text t) const {
   if (t == QAccessible::Name) return QStringLiteral("Chompo Simulator");
+  if (t == QAccessible::Description) return QString::fromLatin1(kDeviceDescription);
   return QAccessibleWidget::text(t);
 }
 

@@ -3,15 +3,19 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <iterator>
 
 #include "face.h"
 #include "windowsystem.h"
@@ -20,6 +24,13 @@
 namespace chompo {
 
 namespace {
+
+// Only the display's segments and the read-out's glyphs are liquid crystal: the buttons switch at once.
+bool Liquid(PictureId picture) {
+  if (picture == kNoPicture) return false;
+  const PictureMaker maker = FacePictureMaker(picture);
+  return maker == PictureMaker::kBitmap || maker == PictureMaker::kGlyph;
+}
 
 Qt::CursorShape Shape(Cursor cursor) {
   switch (cursor) {
@@ -46,6 +57,8 @@ DeviceWindow::DeviceWindow(DisplayList& face, Controls& controls, QWidget* paren
   buttons_.resize(face_.Count());
   for (int i = 0; i < face_.Count(); ++i) buttons_[i] = controls_.ButtonOf(face_.At(i).Name());
   face_.SetChangeListener(&DeviceWindow::OnFaceChanged, this);
+  fade_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&fade_timer_, &QTimer::timeout, this, &DeviceWindow::FadeFrame);
 }
 
 DeviceWindow::~DeviceWindow() { face_.SetChangeListener(nullptr, nullptr); }
@@ -93,7 +106,59 @@ QRegion DeviceWindow::FlushDirty() {
     update(region);
     emit FaceChanged();
   }
+  if (fade_on_ && !region.isEmpty()) {
+    const double now = FadeNow();
+    fade_.Follow(face_, now);
+    bool any = false;
+    for (int i = 0; i < face_.Count(); ++i) {
+      if (ElementFading(i, now)) fading_[i] = true;
+      any = any || fading_[i];
+    }
+    if (any && !fade_timer_.isActive()) {
+      // A frame of the screen: the fade takes a few of them, and more would never be seen.
+      const qreal rate = screen() ? screen()->refreshRate() : 60;
+      fade_timer_.start(std::clamp(static_cast<int>(1000 / std::max<qreal>(rate, 1)), 4, 16));
+    }
+  }
   return region;
+}
+
+double DeviceWindow::FadeNow() const {
+  if (fade_clock_) return fade_clock_();
+  static const QElapsedTimer since = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return static_cast<double>(since.nsecsElapsed()) / 1e6;
+}
+
+bool DeviceWindow::ElementFading(int index, double now) const {
+  const SegmentFade::Layer shown = fade_.Shown(index, now);
+  return Liquid(fade_.Leaving(index, now).picture) || (Liquid(shown.picture) && shown.darkness < 1);
+}
+
+void DeviceWindow::FadeFrame() {
+  const double now = FadeNow();
+  bool any = false;
+  for (int i = 0; i < face_.Count(); ++i) {
+    if (!fading_[i]) continue;
+    // Repainted once more after it settles, so its final darkness shows.
+    update(Scaled(face_.At(i).Bounds()));
+    fading_[i] = ElementFading(i, now);
+    any |= fading_[i];
+  }
+  if (!any) fade_timer_.stop();
+}
+
+void DeviceWindow::SetFade(bool fade) {
+  if (fade == fade_on_) return;
+  fade_on_ = fade;
+  fade_timer_.stop();
+  std::fill(std::begin(fading_), std::end(fading_), false);
+  // From the face as it stands: nothing fades until it next changes.
+  if (fade_on_) fade_.Settle(face_);
+  update();
 }
 
 void DeviceWindow::paintEvent(QPaintEvent* event) {
@@ -102,26 +167,44 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& region = event->region();
   const bool zoomed = art_.Zoom() != 100;
+  const double now = fade_on_ ? FadeNow() : 0;
   for (int i = 0; i < face_.Count(); ++i) {
     const Element& element = face_.At(i);
-    if (!element.Draws()) continue;
+    const bool base = element.Draws() && element.Picture() == kPicBase;
+    // Fading, an element that draws nothing may still be clearing.
+    const bool plain = !fade_on_ || (element.Draws() && !Liquid(element.Picture()));
+    if (plain && !element.Draws()) continue;
     const QRect bounds = Scaled(element.Bounds());
     if (!region.intersects(bounds)) continue;
-    if (element.Picture() == kPicBase && !art_.CutPhotograph().isNull()) {
+    if (base && !art_.CutPhotograph().isNull()) {
       // A plain copy, alpha and all, over what the window system has just cleared: as cheap as an opaque blit.
       painter.setCompositionMode(QPainter::CompositionMode_Source);
       painter.drawPixmap(bounds.topLeft(), art_.CutPhotograph());
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       continue;
     }
-    const QPixmap& picture = art_.Picture(element.Picture());
-    if (!zoomed) {
-      painter.drawPixmap(bounds.topLeft(), picture);
-    } else {
-      // Exactly the element's scaled rectangle: a hidden element's repaint must cover all it ever drew.
-      const qreal ratio = picture.devicePixelRatio();
-      painter.drawPixmap(QRectF(bounds), picture, QRectF(0, 0, bounds.width() * ratio, bounds.height() * ratio));
+    if (plain) {
+      PaintElement(painter, bounds, element.Picture(), zoomed);
+      continue;
     }
+    // The picture it is leaving, as far as it has not cleared, then its own over it, as dark as it has become.
+    for (const SegmentFade::Layer& layer : {fade_.Leaving(i, now), fade_.Shown(i, now)}) {
+      if (!Liquid(layer.picture) || layer.darkness <= 0) continue;
+      painter.setOpacity(layer.darkness);
+      PaintElement(painter, bounds, layer.picture, zoomed);
+    }
+    painter.setOpacity(1);
+  }
+}
+
+void DeviceWindow::PaintElement(QPainter& painter, const QRect& bounds, PictureId id, bool zoomed) {
+  const QPixmap& picture = art_.Picture(id);
+  if (!zoomed) {
+    painter.drawPixmap(bounds.topLeft(), picture);
+  } else {
+    // Exactly the element's scaled rectangle: a hidden element's repaint must cover all it ever drew.
+    const qreal ratio = picture.devicePixelRatio();
+    painter.drawPixmap(QRectF(bounds), picture, QRectF(0, 0, bounds.width() * ratio, bounds.height() * ratio));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -12,8 +13,10 @@
 #include "controls.h"
 #include "facade.h"
 #include "faceart.h"
+#include "segmentfade.h"
 
 class QMenu;
+class QPainter;
 
 namespace chompo {
 
@@ -54,6 +57,17 @@ class DeviceWindow final : public QWidget {
   // A window rectangle of the face at the zoom.
   QRect Scaled(const Rect& r) const;
 
+  // Liquid-crystal persistence: each element's darkness follows SegmentFade, repainted only while something
+  // fades. Off by default: every change shows at once.
+  void SetFade(bool fade);
+  bool Fade() const { return fade_on_; }
+  // Milliseconds on the clock the fade runs on; by default a monotonic one. A test passes virtual time.
+  void SetFadeClock(std::function<double()> clock) { fade_clock_ = std::move(clock); }
+  // Whether the fade's repaint timer runs: only while an element is between clear and dark.
+  bool FadeTicking() const { return fade_timer_.isActive(); }
+  // One frame of the fade: repaints what is fading and stops the timer once nothing is.
+  void FadeFrame();
+
   DisplayList& Face() const { return face_; }
   Controls& Input() const { return controls_; }
 
@@ -79,6 +93,10 @@ class DeviceWindow final : public QWidget {
   std::optional<BlueButton> ButtonAt(const Element* element) const;
   QPoint Relative(const Element* element, QPointF global) const;
   void UpdateCursor(QPoint at);
+  double FadeNow() const;
+  // Whether the element is between clear and dark at now, in either of its layers.
+  bool ElementFading(int index, double now) const;
+  void PaintElement(QPainter& painter, const QRect& bounds, PictureId picture, bool zoomed);
   // The element under a window point at the zoom.
   Element* ElementAt(QPoint at);
 
@@ -95,6 +113,11 @@ class DeviceWindow final : public QWidget {
   int mouse_y_ = 0;
   std::function<void()> first_activation_;
   QMenu* menu_ = nullptr;
+  bool fade_on_ = false;
+  SegmentFade fade_;
+  std::function<double()> fade_clock_;
+  QTimer fade_timer_;
+  bool fading_[DisplayList::kCapacity] = {};  // repainted at each frame of the fade
 };
 
 }  // namespace chompo

@@ -2,12 +2,18 @@
 // and what joins them.
 #include "program.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 
 #include "datafolders.h"
 #include "deviceaccessible.h"
 #include "face.h"
 #include "game.h"
+#include "snapshot.h"
 #include "windowsystem.h"
 
 namespace chompo {
@@ -26,14 +32,14 @@ void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about)
 }
 
 void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
-                   ViewSettings& view) {
-  controls.SetCommandHandler([&splash, &keys, &view](Command command) {
+                   ViewSettings& view, std::function<void(Command)> rest) {
+  controls.SetCommandHandler([&splash, &keys, &view, rest = std::move(rest)](Command command) {
     if (command == Command::kPlay) {
       splash.Puls_PlayClick();
     } else if (command == Command::kKeyList) {
       keys.ShowInFront();
-    } else {
-      view.Perform(command);
+    } else if (!view.Perform(command) && rest) {
+      rest(command);
     }
   });
   splash.SetKeyHandler([&controls](int key, Qt::KeyboardModifiers modifiers, bool repeat) {
@@ -44,8 +50,30 @@ void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about,
   });
 }
 
+std::function<void(Command)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device) {
+  return [&suspended, &device](Command command) {
+    if (command == Command::kSuspend) suspended.Toggle();
+    if (command == Command::kSnapshot) TakeSnapshot(device);
+  };
+}
+
+namespace {
+
+std::int64_t Milliseconds(void*) {
+  static const QElapsedTimer since = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return since.elapsed();
+}
+
+}  // namespace
+
 Program::Program(TimerBackend* timers)
-    : timers_(timers ? timers : &qt_timers_), face_(FaceElements(), FaceElementCount()) {
+    : captioned_(sound_, &Milliseconds, nullptr),
+      timers_(timers ? timers : &qt_timers_),
+      face_(FaceElements(), FaceElementCount()) {
   // A best score saved meanwhile by another running copy of the program is never undercut.
   store_.KeepLargest({kChiaveRecordA, kChiaveRecordP});
 }
@@ -63,19 +91,29 @@ bool Program::Start() {
   sound_.SetPathResolver([folders = DataFolders()](const std::string& name) {
     return QFile::encodeName(FindDataFile(folders, QFile::decodeName(name.c_str()))).toStdString();
   });
-  Assemble_Device(face_, *timers_, sound_, host_, store_);
+  Assemble_Device(face_, *timers_, captioned_, host_, store_);
   FormCreate();
   if (host_.TerminateRequested()) return false;
   // Zoom, always-on-top and mute as the player left them; the placement at Play centres the zoomed device.
   view_ = std::make_unique<ViewSettings>(*device_);
   view_->SetMuteHandler([this](bool muted) { sound_.SetMuted(muted); });
+  view_->SetVolumeHandler([this](int step) { sound_.SetVolume(step); });
+  captions_ = new CaptionStrip(*device_);
+  captions_->Attach(captioned_);
+  view_->SetCaptionsHandler([this](bool on) { captions_->SetOn(on); });
   view_->Restore(store_);
+  suspended_ = std::make_unique<SuspendedGame>(SuspendedGamePath(store_.FileName()), host_,
+                                               [] { QCoreApplication::quit(); });
+  if (QFileInfo::exists(suspended_->Path())) {
+    std::fprintf(stderr, "Chompo Simulator: a suspended game waits in %s; F5 on the idle device resumes it\n",
+                 qPrintable(QDir::toNativeSeparators(suspended_->Path())));
+  }
 
   splash_ = std::make_unique<SplashWindow>();
   about_ = std::make_unique<AboutWindow>();
   key_list_ = std::make_unique<KeyListWindow>();
   JoinWindows(*device_, *splash_, *about_);
-  RouteCommands(controls_, *splash_, *about_, *key_list_, *view_);
+  RouteCommands(controls_, *splash_, *about_, *key_list_, *view_, ProgramCommands(*suspended_, *device_));
   // The clips are read by the set-up; the audio libraries and the output come once the splash is on screen
   // (or at the first Play, should that come sooner). Without a usable device the program runs silently.
   splash_->SetAfterFirstPaint([this] {

@@ -2,9 +2,12 @@
 // and what joins them.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "aboutwindow.h"
+#include "captions.h"
+#include "captionstrip.h"
 #include "controls.h"
 #include "devicewindow.h"
 #include "gamepad.h"
@@ -14,6 +17,7 @@
 #include "qttimers.h"
 #include "sdlsound.h"
 #include "splashwindow.h"
+#include "suspendedgame.h"
 #include "viewsettings.h"
 
 namespace chompo {
@@ -22,9 +26,13 @@ namespace chompo {
 // first activation, the About window from the menu, and Play bringing the device onto the screen.
 void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about);
 // Where the controls' commands go: Play (a controller's Start, Enter on the splash) to the splash, the key list
-// to its window, the rest to the view; and the splash's and About window's keys to the controls.
+// to its window, the view's to the view, the rest (suspend, snapshot) to rest; and the splash's and About
+// window's keys to the controls.
 void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
-                   ViewSettings& view);
+                   ViewSettings& view, std::function<void(Command)> rest = {});
+
+// The program's own commands: suspend or resume the game, and the snapshot of the device.
+std::function<void(Command)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device);
 
 class Program {
  public:
@@ -45,6 +53,8 @@ class Program {
 
  private:
   SdlSoundBackend sound_;
+  // The game's sound goes through the captions, which name each cue when they are on.
+  CaptionedSound captioned_;
   QtTimerBackend qt_timers_;
   TimerBackend* timers_;
   QtHost host_;
@@ -56,6 +66,8 @@ class Program {
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<KeyListWindow> key_list_;
+  std::unique_ptr<SuspendedGame> suspended_;
+  CaptionStrip* captions_ = nullptr;  // the device window's
   Gamepad gamepad_{controls_};
 };
 

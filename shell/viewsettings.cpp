@@ -1,4 +1,5 @@
-// How the device is shown: the zoom that fits the screen, always on top, mute, and their storage.
+// How the device is shown and heard: the zoom that fits the screen, always on top, mute, the volume, the fade,
+// the captions, and their storage.
 #include "viewsettings.h"
 
 #include <QRect>
@@ -17,6 +18,7 @@ namespace chompo {
 namespace {
 
 bool IsFlag(int value) { return value == 0 || value == 1; }
+bool IsVolume(int value) { return value >= 1 && value <= kTopVolume; }
 
 }  // namespace
 
@@ -24,6 +26,9 @@ const ViewSettingRow kViewSettings[kViewSettingCount] = {
     {kZoomKey, 100, IsZoomStep},
     {kOnTopKey, 0, IsFlag},
     {kMuteKey, 0, IsFlag},
+    {kVolumeKey, kTopVolume, IsVolume},
+    {kFadeKey, 0, IsFlag},
+    {kCaptionsKey, 0, IsFlag},
 };
 
 StoredView ReadViewSettings(SettingsStore& store) {
@@ -42,6 +47,9 @@ void ViewSettings::Restore(SettingsStore& store) {
   window_.SetZoom(FittingZoomHere(view[ViewSetting::kZoom]));
   ApplyOnTop(view[ViewSetting::kOnTop] == 1, false);
   ApplyMute(view[ViewSetting::kMute] == 1, false);
+  ApplyVolume(view[ViewSetting::kVolume], false);
+  ApplyFade(view[ViewSetting::kFade] == 1, false);
+  ApplyCaptions(view[ViewSetting::kCaptions] == 1, false);
 }
 
 bool ViewSettings::Perform(Command command) {
@@ -51,8 +59,14 @@ bool ViewSettings::Perform(Command command) {
     case Command::kZoomReset: ZoomTo(100); return true;
     case Command::kOnTop: SetOnTop(!on_top_); return true;
     case Command::kMute: SetMuted(!muted_); return true;
+    case Command::kVolumeDown: SetVolume(volume_ - 1); return true;
+    case Command::kVolumeUp: SetVolume(volume_ + 1); return true;
+    case Command::kFade: SetFade(!fade_); return true;
+    case Command::kCaptions: SetCaptions(!captions_); return true;
     case Command::kPlay:
-    case Command::kKeyList: break;
+    case Command::kKeyList:
+    case Command::kSuspend:
+    case Command::kSnapshot: break;
   }
   return false;
 }
@@ -139,6 +153,12 @@ void ViewSettings::SetOnTop(bool on_top) { ApplyOnTop(on_top, true); }
 
 void ViewSettings::SetMuted(bool muted) { ApplyMute(muted, true); }
 
+void ViewSettings::SetVolume(int step) { ApplyVolume(step, true); }
+
+void ViewSettings::SetFade(bool fade) { ApplyFade(fade, true); }
+
+void ViewSettings::SetCaptions(bool captions) { ApplyCaptions(captions, true); }
+
 void ViewSettings::ApplyOnTop(bool on_top, bool asked) {
   if (on_top == on_top_) return;
   if (!SetStaysOnTop(window_, on_top)) {
@@ -153,11 +173,26 @@ void ViewSettings::ApplyOnTop(bool on_top, bool asked) {
   if (asked) Keep(ViewSetting::kOnTop, on_top_ ? 1 : 0);
 }
 
-void ViewSettings::ApplyMute(bool muted, bool asked) {
-  if (muted == muted_) return;
-  muted_ = muted;
-  if (mute_handler_) mute_handler_(muted_);
-  if (asked) Keep(ViewSetting::kMute, muted_ ? 1 : 0);
+template <typename T>
+void ViewSettings::Apply(ViewSetting setting, T& state, T value, bool asked, const std::function<void(T)>& act) {
+  if (value == state) return;
+  state = value;
+  if (act) act(value);
+  if (asked) Keep(setting, static_cast<int>(value));
+}
+
+void ViewSettings::ApplyMute(bool muted, bool asked) { Apply(ViewSetting::kMute, muted_, muted, asked, mute_handler_); }
+
+void ViewSettings::ApplyVolume(int step, bool asked) {
+  Apply(ViewSetting::kVolume, volume_, std::clamp(step, 1, kTopVolume), asked, volume_handler_);
+}
+
+void ViewSettings::ApplyFade(bool fade, bool asked) {
+  Apply<bool>(ViewSetting::kFade, fade_, fade, asked, [this](bool on) { window_.SetFade(on); });
+}
+
+void ViewSettings::ApplyCaptions(bool captions, bool asked) {
+  Apply(ViewSetting::kCaptions, captions_, captions, asked, captions_handler_);
 }
 
 void ViewSettings::Keep(ViewSetting setting, int value) {

@@ -11,6 +11,9 @@ add_library(chompo_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/boxlabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linklabel.h
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/suspendedgame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/captionstrip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datafolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platformstart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textviewer.cpp

@@ -3,7 +3,8 @@
 //   shell_probe startup   prints the wall-clock time (ns since the epoch) at the end of the splash's first paint
 //                         and exits: the driver compares it with the time it started the process.
 //   shell_probe running   runs the program for about three minutes and prints the figures measured in it.
-//   shell_probe paints    the device's paint time alone, whole window and one segment, for about 25 s.
+//   shell_probe paints    the device's paint time alone, whole window and one segment, for about 25 s, then
+//                         with the liquid-crystal fade running, for about 30 s.
 // Run from the run folder (it needs SOUND/), under an X server.
 #include <QApplication>
 #include <QKeyEvent>
@@ -344,6 +345,28 @@ int Paints() {
     line((std::string("paint, ") + names[k]).c_str(), handler);
     line((std::string("repaint with flush, ") + names[k]).c_str(), whole);
   }
+  // The liquid-crystal fade: a row of segments turned on or off every 100 ms, painted by the fade's own frames
+  // while they fade; and the whole window painted in the middle of a fade.
+  device.SetFade(true);
+  {
+    std::vector<double> frames, whole;
+    PaintWatch watch(&device, [&](const QRegion& region, double ms) {
+      if (region.boundingRect() != device.rect()) frames.push_back(ms);
+    });
+    for (int i = 0; i < 300; ++i) {
+      for (int x = 1; x <= kColumns; ++x) {
+        if (G.Omino[kRows][x]) G.Omino[kRows][x]->SetVisible(i % 2 == 0);
+      }
+      RunFor(10);  // into the fade
+      const std::int64_t t0 = Now();
+      device.repaint(device.rect());
+      whole.push_back((Now() - t0) / 1e6);
+      RunFor(90);
+    }
+    line("paint while fading, fade frames", frames);
+    line("repaint with flush while fading, whole window", whole);
+  }
+  device.SetFade(false);
   std::fflush(stdout);
   return 0;
 }

@@ -95,4 +95,10 @@ void MixVoices(std::span<Voice* const> voices, Limiter& limiter, float gain, std
   }
 }
 
+float VolumeGain(int step) {
+  step = std::clamp(step, 1, kVolumeSteps);
+  if (step == kVolumeSteps) return 1.0f;
+  return static_cast<float>(std::pow(10.0, -kVolumeStepDb * (kVolumeSteps - step) / 20));
+}
+
 }  // namespace chompo

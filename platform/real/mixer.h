@@ -51,4 +51,11 @@ class Limiter {
 // caller holds whatever guards the voices.
 void MixVoices(std::span<Voice* const> voices, Limiter& limiter, float gain, std::span<std::int16_t> out);
 
+// The player's volume in steps, the loudest the clips as they are; mute is apart from it.
+inline constexpr int kVolumeSteps = 8;
+// The gain of a step from 1 to kVolumeSteps: kVolumeStepDb apart, so that each step sounds as large as the
+// next, and exactly 1 at the top. Steps outside the range are taken as the nearest one.
+inline constexpr double kVolumeStepDb = 4;
+float VolumeGain(int step);
+
 }  // namespace chompo

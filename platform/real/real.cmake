@@ -7,6 +7,7 @@ add_library(chompo_platform_real STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sdlsound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wavclip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regularfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filereplace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qthost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qsettingsstore.cpp)
 target_include_directories(chompo_platform_real PUBLIC ${CMAKE_CURRENT_LIST_DIR})

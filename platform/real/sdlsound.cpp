@@ -401,8 +401,8 @@ void SdlSoundBackend::Fill(Output from, std::int16_t* out, int frames) {
   }
   {
     std::lock_guard lock(mutex_);
-    // The place for a volume: a gain before the limiter, so that the limiter still sees what it lets out.
-    const float gain = muted_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+    // The volume is a gain before the limiter, so that the limiter still sees what it lets out.
+    const float gain = muted_.load(std::memory_order_relaxed) ? 0.0f : volume_.load(std::memory_order_relaxed);
     MixVoices(voices_, limiter_, gain, samples);
   }
   // Outside the voices' lock: an observer that takes its time holds back only the output, never the game.

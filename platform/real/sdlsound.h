@@ -130,6 +130,9 @@ class SdlSoundBackend final : public SoundBackend {
   // player's mute: the game's cues and its timing stay as they are.
   void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
   bool Muted() const { return muted_.load(std::memory_order_relaxed); }
+  // The player's volume, a step of VolumeGain; the top one, where it starts, leaves the clips as they are.
+  void SetVolume(int step) { volume_.store(VolumeGain(step), std::memory_order_relaxed); }
+  float Volume() const { return volume_.load(std::memory_order_relaxed); }
 
  private:
   friend class SdlSoundChannel;
@@ -168,6 +171,7 @@ class SdlSoundBackend final : public SoundBackend {
   std::mutex observer_mutex_;
   SoundOutputObserver* observer_ = nullptr;
   std::atomic<bool> muted_{false};
+  std::atomic<float> volume_{1.0f};
 
   // The device side. Only the output named in output_ mixes; another one that runs meanwhile (while the
   // server stream takes over from the dummy driver) writes silence.

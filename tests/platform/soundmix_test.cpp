@@ -154,5 +154,32 @@ TEST(SoundMix, AZeroGainIsSilenceWhileTheClipsAdvance) {
   EXPECT_EQ(b.position, 1024u);
 }
 
+// The player's volume steps: the top one is the clips as they are, each step below it kVolumeStepDb quieter.
+TEST(SoundMix, VolumeStepsAreEvenlySpacedAndTheTopOneIsExactlyOne) {
+  EXPECT_EQ(VolumeGain(kVolumeSteps), 1.0f);
+  for (int step = 1; step < kVolumeSteps; ++step) {
+    EXPECT_NEAR(20 * std::log10(VolumeGain(step + 1) / VolumeGain(step)), kVolumeStepDb, 1e-4) << step;
+  }
+  EXPECT_EQ(VolumeGain(0), VolumeGain(1));
+  EXPECT_EQ(VolumeGain(kVolumeSteps + 5), 1.0f);
+}
+
+// The volume comes before the limiter: a sum that would have to be limited at full volume but fits once turned
+// down is only scaled, sample for sample, and a lone clip at any step is its samples times the gain.
+TEST(SoundMix, TheVolumeScalesTheSumBeforeTheLimiterSeesIt) {
+  for (int step : {1, 4, 6, kVolumeSteps}) {
+    const float gain = VolumeGain(step);
+    Voice a, b;
+    a.samples = Square(1500, 14, kLonePeak);
+    b.samples = Square(1500, 14, kLonePeak);  // in phase: the sum peaks at twice 23,197
+    a.playing = true;
+    b.playing = step != kVolumeSteps;  // at full volume a lone clip, which must pass untouched
+    const Mixed r = Mix({&a, &b}, 1500, 512, {}, gain);
+    for (std::size_t i = 0; i < r.out.size(); ++i) {
+      ASSERT_EQ(r.out[i], std::lround(static_cast<double>(r.sum[i]) * gain)) << "step " << step << " frame " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace chompo

@@ -20,6 +20,12 @@ const char* Name(Command c) {
     case Command::kMute: return "mute";
     case Command::kPlay: return "play";
     case Command::kKeyList: return "keys";
+    case Command::kVolumeDown: return "volume down";
+    case Command::kVolumeUp: return "volume up";
+    case Command::kFade: return "fade";
+    case Command::kCaptions: return "captions";
+    case Command::kSuspend: return "suspend";
+    case Command::kSnapshot: return "snapshot";
   }
   return "?";
 }
@@ -54,7 +60,18 @@ TEST(Controls, EachKeyIsACommandOnlyWithItsOwnModifiers) {
       {"M held", Qt::Key_M, none, true, "", false},
       {"Shift+M", Qt::Key_M, shift, false, "", false},
       {"Ctrl+M", Qt::Key_M, ctrl, false, "", false},
-      {"Plus alone", Qt::Key_Plus, none, false, "", false},
+      {"Plus alone", Qt::Key_Plus, none, false, "volume up", false},
+      {"Shift+Plus, as most layouts type it", Qt::Key_Plus, shift, false, "volume up", false},
+      {"= held", Qt::Key_Equal, none, true, "volume up", false},
+      {"Minus held", Qt::Key_Minus, none, true, "volume down", false},
+      {"Minus on the keypad", Qt::Key_Minus, Qt::KeypadModifier, false, "volume down", false},
+      {"Shift+Minus (underscore)", Qt::Key_Minus, shift, false, "", false},
+      {"L", Qt::Key_L, none, false, "fade", false},
+      {"C", Qt::Key_C, none, false, "captions", false},
+      {"Ctrl+C", Qt::Key_C, ctrl, false, "", false},
+      {"F5", Qt::Key_F5, none, false, "suspend", false},
+      {"F5 held: once is enough", Qt::Key_F5, none, true, "", false},
+      {"F12", Qt::Key_F12, none, false, "snapshot", false},
       {"Ctrl+Alt+Plus", Qt::Key_Plus, ctrl | Qt::AltModifier, false, "", false},
       {"Meta+M", Qt::Key_M, Qt::MetaModifier, false, "", false},
       {"Left", Qt::Key_Left, none, false, "", true},

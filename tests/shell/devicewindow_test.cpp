@@ -7,7 +7,9 @@
 #include <QToolTip>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls.h"
@@ -392,6 +394,78 @@ TEST_F(DeviceWindowTest, OutlineIsTheDevicesBodyOnly) {
   ASSERT_NE(window.windowHandle(), nullptr);
   EXPECT_EQ(window.windowHandle()->mask(), outline);
   window.hide();
+}
+
+// With the fade on, a segment darkens along one curve and clears along the other, at any zoom, from the face's
+// own pictures; the repaint timer runs only while something fades, and by default nothing fades at all.
+TEST_F(DeviceWindowTest, WithTheFadeOnASegmentDarkensAndClearsAlongItsCurvesAndTheTimerStopsWhenSettled) {
+  double now = 1000;
+  window.SetFadeClock([&now] { return now; });
+  Element& e = *G.Omino[5][8];
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    window.SetZoom(zoom);
+    window.SetFade(false);
+    e.SetVisible(false);
+    window.FlushDirty();
+    const QImage clear = Shot();
+    e.SetVisible(true);
+    window.FlushDirty();
+    EXPECT_FALSE(window.FadeTicking()) << "off by default";
+    const QImage dark = Shot();
+    // The pixel the segment changes most, in its own rectangle.
+    const QRect bounds = Scaled(window.Scaled(e.Bounds()));
+    QPoint at;
+    int most = 0;
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+      for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        const int d = std::abs(qGray(clear.pixel(x, y)) - qGray(dark.pixel(x, y)));
+        if (d > most) most = d, at = QPoint(x, y);
+      }
+    }
+    ASSERT_GT(most, 60);
+    auto expect_darkness = [&](double darkness, const char* when) {
+      const QRgb seen = Shot().pixel(at), c = clear.pixel(at), k = dark.pixel(at);
+      const auto channels = {std::pair{qRed(seen), qRed(c) + (qRed(k) - qRed(c)) * darkness},
+                             std::pair{qGreen(seen), qGreen(c) + (qGreen(k) - qGreen(c)) * darkness},
+                             std::pair{qBlue(seen), qBlue(c) + (qBlue(k) - qBlue(c)) * darkness}};
+      for (const auto& [value, expected] : channels) EXPECT_NEAR(value, expected, 3) << when << " " << darkness;
+    };
+
+    e.SetVisible(false);
+    window.FlushDirty();
+    window.SetFade(true);
+    EXPECT_FALSE(window.FadeTicking()) << "the face as it stands is settled";
+    expect_darkness(0, "settled clear");
+    const struct {
+      bool shown;
+      int time;
+      double (*curve)(double);
+      const char* what;
+    } fades[] = {{true, SegmentFade::kDefaultOn, SegmentFade::Darkening, "darkening"},
+                 {false, SegmentFade::kDefaultOff, SegmentFade::Clearing, "clearing"}};
+    for (const auto& fade : fades) {
+      now += 100;
+      const double start = now;
+      e.SetVisible(fade.shown);
+      window.FlushDirty();
+      EXPECT_TRUE(window.FadeTicking()) << fade.what;
+      for (double u : {0.0, 0.25, 0.6, 1.0}) {
+        now = start + u * fade.time;
+        expect_darkness(fade.curve(u), fade.what);
+      }
+      window.FadeFrame();
+      EXPECT_FALSE(window.FadeTicking()) << fade.what << " settled";
+    }
+  }
+  // A blue button is no liquid crystal: pressed, it shows at once, as without the fade.
+  controls.ButtonDown(BlueButton::kAma, true);
+  window.FlushDirty();
+  EXPECT_FALSE(window.FadeTicking());
+  const QImage pressed = Shot();
+  window.SetFade(false);
+  EXPECT_EQ(pressed, Shot());
+  controls.ButtonUp(BlueButton::kAma, false);
 }
 
 }  // namespace

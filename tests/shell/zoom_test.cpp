@@ -119,6 +119,18 @@ TEST(ZoomSteps, StoredViewSettingsOutsideTheirValuesReadAsTheDefaults) {
   EXPECT_EQ(view[ViewSetting::kZoom], 100);
   EXPECT_EQ(view[ViewSetting::kOnTop], 0);
   EXPECT_EQ(view[ViewSetting::kMute], 0);
+  EXPECT_EQ(view[ViewSetting::kVolume], kTopVolume);
+  EXPECT_EQ(view[ViewSetting::kFade], 0);
+  EXPECT_EQ(view[ViewSetting::kCaptions], 0);
+  const struct {
+    const char* stored;
+    int volume;
+  } volumes[] = {{"1", 1}, {"5", 5}, {"8", 8}, {"0", kTopVolume}, {"9", kTopVolume}, {"loud", kTopVolume}};
+  for (const auto& c : volumes) {
+    MemoryStore store;
+    store.SetText(kVolumeKey, c.stored);
+    EXPECT_EQ(ReadViewSettings(store)[ViewSetting::kVolume], c.volume) << c.stored;
+  }
 }
 
 QImage Grab(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -484,6 +496,50 @@ TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
   EXPECT_TRUE(next.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(next_view.Muted());
   EXPECT_EQ(heard.back(), true);
+}
+
+// Volume, fade and captions start as they always were (full, off, off), follow their keys within their
+// range, and come back at the next start.
+TEST_F(ZoomedWindowTest, VolumeFadeAndCaptionsFollowTheirKeysAndTheStoreKeepsThem) {
+  std::vector<int> volumes;
+  std::vector<bool> captions;
+  view.SetVolumeHandler([&](int step) { volumes.push_back(step); });
+  view.SetCaptionsHandler([&](bool on) { captions.push_back(on); });
+  view.Restore(dev.store);
+  EXPECT_EQ(view.Volume(), kTopVolume);
+  EXPECT_FALSE(view.Fade());
+  EXPECT_FALSE(window.Fade());
+  EXPECT_FALSE(view.Captions());
+  EXPECT_TRUE(volumes.empty() && captions.empty()) << "nothing changes by default";
+
+  Key(Qt::Key_Plus, Qt::ShiftModifier);  // already at the top
+  EXPECT_TRUE(volumes.empty());
+  for (int i = 0; i < kTopVolume + 2; ++i) Key(Qt::Key_Minus, Qt::NoModifier);
+  EXPECT_EQ(view.Volume(), 1) << "the lowest step is not silence: that is mute's";
+  EXPECT_EQ(volumes.size(), static_cast<std::size_t>(kTopVolume - 1));
+  Key(Qt::Key_Equal, Qt::NoModifier);
+  EXPECT_EQ(view.Volume(), 2);
+  EXPECT_STREQ(dev.store.Text(kVolumeKey), "2");
+  Key(Qt::Key_M, Qt::NoModifier);
+  EXPECT_EQ(view.Volume(), 2) << "mute leaves the volume as it is";
+
+  Key(Qt::Key_L, Qt::NoModifier);
+  EXPECT_TRUE(window.Fade());
+  EXPECT_STREQ(dev.store.Text(kFadeKey), "1");
+  Key(Qt::Key_C, Qt::NoModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);  // Ctrl+C is no view key
+  EXPECT_EQ(captions, (std::vector<bool>{true}));
+  EXPECT_STREQ(dev.store.Text(kCaptionsKey), "1");
+
+  DeviceWindow next(dev.face, controls);
+  ViewSettings next_view(next);
+  int restored_volume = 0;
+  next_view.SetVolumeHandler([&](int step) { restored_volume = step; });
+  next_view.SetCaptionsHandler([&](bool on) { captions.push_back(on); });
+  next_view.Restore(dev.store);
+  EXPECT_EQ(restored_volume, 2);
+  EXPECT_TRUE(next.Fade());
+  EXPECT_EQ(captions, (std::vector<bool>{true, true}));
 }
 
 }  // namespace

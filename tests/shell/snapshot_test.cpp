@@ -1,0 +1,104 @@
+// Snapshots of the device: the picture as the window paints it, cut to the outline, saved without ever
+// replacing a file, in the pictures folder or the home folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include "aboutwindow.h"
+#include "controls.h"
+#include "devicewindow.h"
+#include "program.h"
+#include "snapshot.h"
+#include "splashwindow.h"
+#include "suspendedgame.h"
+#include "testdevice.h"
+#include "viewsettings.h"
+
+namespace chompo {
+namespace {
+
+class SnapshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dev.Create(); }
+  QImage Grab() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+  TestDevice dev;
+  Controls controls;
+  DeviceWindow window{dev.face, controls};
+  QTemporaryDir dir;
+  const QDateTime when{QDate(2026, 12, 16), QTime(17, 30, 5)};
+};
+
+// What the player sees, pixel for pixel, at two zoom steps; the desktop shows through outside the outline.
+TEST_F(SnapshotTest, ThePictureIsTheWindowsPaintWithTheOutlineTransparent) {
+  for (int zoom : {100, 150}) {
+    window.SetZoom(zoom);
+    const QImage image = DeviceImage(window).convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = Grab();
+    ASSERT_EQ(image.size(), shown.size()) << zoom;
+    EXPECT_EQ(image.deviceIndependentSize().toSize(), window.size());
+    EXPECT_EQ(image, shown) << zoom;
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the corner lies outside the outline";
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+  }
+}
+
+TEST_F(SnapshotTest, SavedWithTheDateAndTimeAndNeverOverAnotherFile) {
+  const QImage image = DeviceImage(window);
+  const QString first = dir.filePath(QStringLiteral("Chompo 2026-12-16 17-30-05.png"));
+  QFile taken(first);
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.write("the user's own");
+  taken.close();
+
+  QString reason;
+  const QString a = SaveSnapshot(image, dir.path(), when, &reason);
+  const QString b = SaveSnapshot(image, dir.path(), when, &reason);
+  EXPECT_EQ(a, dir.filePath(QStringLiteral("Chompo 2026-12-16 17-30-05 (2).png"))) << qPrintable(reason);
+  EXPECT_EQ(b, dir.filePath(QStringLiteral("Chompo 2026-12-16 17-30-05 (3).png")));
+  ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+  EXPECT_EQ(taken.readAll(), QByteArray("the user's own"));
+  QImage read(a);
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+
+  // A folder that is not there: no file, and the reason.
+  EXPECT_TRUE(SaveSnapshot(image, dir.filePath(QStringLiteral("gone")), when, &reason).isEmpty());
+  EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST_F(SnapshotTest, ThePicturesFolderIsMadeWhenMissingAndTheHomeFolderTakesOverWhenThereIsNone) {
+  const QString pictures = dir.filePath(QStringLiteral("Pictures/Games"));
+  const QString home = dir.filePath(QStringLiteral("home"));
+  EXPECT_EQ(ChooseSnapshotFolder(pictures, home), pictures);
+  EXPECT_TRUE(QFileInfo(pictures).isDir());
+  EXPECT_EQ(ChooseSnapshotFolder(QString(), home), home);
+  QFile in_the_way(dir.filePath(QStringLiteral("file")));
+  ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+  in_the_way.close();
+  EXPECT_EQ(ChooseSnapshotFolder(dir.filePath(QStringLiteral("file/Pictures")), home), home);
+}
+
+// The key, routed as the program routes it, into the user's pictures folder.
+TEST_F(SnapshotTest, F12SavesIntoTheUsersPicturesFolder) {
+  qputenv("HOME", QFile::encodeName(dir.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral(".config"))));
+  SplashWindow splash;
+  AboutWindow about;
+  ViewSettings view(window);
+  SuspendedGame game(dir.filePath(QStringLiteral("Chompo.suspended")), dev.host, nullptr);
+  RouteCommands(controls, splash, view, ProgramCommands(game, window));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+  QApplication::sendEvent(&window, &press);
+  const QStringList saved = QDir(dir.filePath(QStringLiteral("Pictures"))).entryList({QStringLiteral("Chompo *.png")});
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("Pictures/")) + saved[0]).isNull());
+}
+
+}  // namespace
+}  // namespace chompo
