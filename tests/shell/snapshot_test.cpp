@@ -12,6 +12,7 @@
 #include "aboutwindow.h"
 #include "controls.h"
 #include "devicewindow.h"
+#include "keylistwindow.h"
 #include "program.h"
 #include "snapshot.h"
 #include "splashwindow.h"
@@ -90,9 +91,10 @@ TEST_F(SnapshotTest, F12SavesIntoTheUsersPicturesFolder) {
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral(".config"))));
   SplashWindow splash;
   AboutWindow about;
+  KeyListWindow keys;
   ViewSettings view(window);
   SuspendedGame game(dir.filePath(QStringLiteral("Chompo.suspended")), dev.host, nullptr);
-  RouteCommands(controls, splash, view, ProgramCommands(game, window));
+  RouteCommands(controls, splash, about, keys, view, ProgramCommands(game, window));
   QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
   QApplication::sendEvent(&window, &press);
   const QStringList saved = QDir(dir.filePath(QStringLiteral("Pictures"))).entryList({QStringLiteral("Chompo *.png")});

@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "devicewindow.h"
 #include "game.h"
+#include "keylistwindow.h"
 #include "program.h"
 #include "splashwindow.h"
 #include "suspend.h"
@@ -48,7 +49,7 @@ struct Start {
   explicit Start(const QString& settings_file)
       : game(SuspendedGamePath(settings_file), dev.host, [this] { quit = true; }) {
     dev.Create();
-    RouteCommands(controls, splash, view, ProgramCommands(game, window));
+    RouteCommands(controls, splash, about, keys, view, ProgramCommands(game, window));
   }
   void F5() {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier), release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
@@ -62,6 +63,7 @@ struct Start {
   ViewSettings view{window};
   SplashWindow splash;
   AboutWindow about;
+  KeyListWindow keys;
   bool quit = false;
   SuspendedGame game;
 };
