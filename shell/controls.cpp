@@ -16,7 +16,6 @@ const BlueButtonRow kBlueButtons[kBlueButtonCount] = {
      Puls_TimeMouseUp, Puls_TimeClick},
 };
 
-
 namespace {
 
 struct ArrowRow {
@@ -43,7 +42,8 @@ const KeyRow* CommandKey(int key, Qt::KeyboardModifiers modifiers, KeyPlace plac
   const bool control = modifiers & Qt::ControlModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
   for (const KeyRow& row : kKeys) {
-    if (row.key == key && row.control == control && (control || !shift || key == Qt::Key_Plus) && (row.places & place)) return &row;
+    if (row.key == key && row.control == control && (control || !shift || row.shift_too) && (row.places & place))
+      return &row;
   }
   return nullptr;
 }

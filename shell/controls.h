@@ -50,10 +50,11 @@ enum KeyPlace : std::uint8_t { kOnDevice = 1, kOnSplash = 2, kOnAbout = 4 };
 // keys changes nothing it does.
 struct KeyRow {
   Qt::Key key;
-  bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all (plus: Shift or not)
+  bool control;  // with Ctrl, Shift or not; otherwise with no modifier at all, unless shift_too
   Command command;
   bool repeats;  // a held key acts again at each repeat
   std::uint8_t places = kOnDevice;  // KeyPlace bits: where the key acts
+  bool shift_too = false;  // without Ctrl: with Shift as well, for a key most layouts type with it
 };
 inline constexpr KeyRow kKeys[] = {
     {Qt::Key_Plus, true, Command::kZoomIn, true},
@@ -63,7 +64,7 @@ inline constexpr KeyRow kKeys[] = {
     {Qt::Key_T, true, Command::kOnTop, false},
     {Qt::Key_M, false, Command::kMute, false},
     {Qt::Key_Minus, false, Command::kVolumeDown, true},
-    {Qt::Key_Plus, false, Command::kVolumeUp, true},  // typed with Shift on most layouts
+    {Qt::Key_Plus, false, Command::kVolumeUp, true, kOnDevice, true},
     {Qt::Key_Equal, false, Command::kVolumeUp, true},  // plus without Shift
     {Qt::Key_L, false, Command::kFade, false},
     {Qt::Key_C, false, Command::kCaptions, false},
