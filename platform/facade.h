@@ -192,6 +192,15 @@ class Host {
   virtual void Terminate() = 0;
 };
 
+// Elapsed time, for whatever measures a span (a caption's hold, a fade, a controller's repeat): milliseconds on a
+// clock that never goes back, from an arbitrary start. The real one is the process's monotonic clock, the test
+// one the virtual time.
+class ElapsedClock {
+ public:
+  virtual ~ElapsedClock() = default;
+  virtual std::int64_t Milliseconds() const = 0;
+};
+
 // The per-user settings: the best score of each mode, and how the device is shown.
 class SettingsStore {
  public:

@@ -37,7 +37,7 @@ class VirtualTimer final : public Timer {
   std::uint64_t order_ = 0;  // ties at one instant fire in the order the timers were armed
 };
 
-class VirtualClock final : public TimerBackend {
+class VirtualClock final : public TimerBackend, public ElapsedClock {
  public:
   static constexpr int kMaxTimers = 32;
 
@@ -45,6 +45,7 @@ class VirtualClock final : public TimerBackend {
 
   // Milliseconds since the clock was made.
   std::int64_t Now() const { return now_; }
+  std::int64_t Milliseconds() const override { return now_; }
   // Moves the clock on by the given time, firing every tick that falls due on the way, in time order.
   // Handlers may arm and disarm timers while this runs. Returns the number of ticks fired.
   int Advance(std::int64_t milliseconds);
