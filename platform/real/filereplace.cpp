@@ -2,11 +2,11 @@
 #include "filereplace.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 
@@ -18,48 +18,53 @@ namespace {
 
 constexpr int kMaxCopiesAside = 100;
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
+// Qt says a failed write in the system's words: the ones a player can do something about are said in ours.
+std::string DeviceReason(const QFileDevice& file) {
+  for (const int error : {ENOSPC, EDQUOT, EROFS}) {
+    if (file.errorString() == qt_error_string(error)) return SystemReason(error);
   }
-  return true;
+  return file.errorString().toStdString();
 }
 
+// QSaveFile and QFile::copy leave the data in the system's cache and ignore a failed flush; a full disk or a
+// network folder may refuse it only there.
+bool SyncToDisk(const QFileDevice& file, std::string* reason) {
+  if (::fsync(file.handle()) == 0) return true;
+  *reason = SystemReason(errno);
+  return false;
+}
+
+// Read from the file already open without blocking, so that nothing in its place meanwhile can hold us.
 bool CopyContents(const QByteArray& from, const QByteArray& to, std::string* reason) {
   RegularFile source(from.constData());
   if (!source.IsOpen()) {
     *reason = source.What();
     return false;
   }
-  const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (out < 0) {
-    *reason = SystemReason(errno);
+  QFile in;
+  QFile out(QFile::decodeName(to));
+  if (!in.open(source.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    *reason = in.errorString().toStdString();
     return false;
   }
-  int error = 0;
+  // NewOnly never follows a link nor replaces what appeared meanwhile.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    *reason = DeviceReason(out);
+    return false;
+  }
+  bool copied = true;
   // In pieces: a damaged file may be far larger than any settings file.
-  off_t offset = 0;
-  for (;;) {
-    char buffer[65536];
-    const ssize_t n = ::pread(source.Descriptor(), buffer, sizeof buffer, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !WriteAll(out, buffer, static_cast<std::size_t>(n)))) error = errno;
-    if (n <= 0 || error != 0) break;
-    offset += n;
+  while (copied && !in.atEnd()) {
+    const QByteArray piece = in.read(65536);
+    copied = !piece.isEmpty() && out.write(piece) == piece.size();
+    if (!copied) *reason = piece.isEmpty() ? in.errorString().toStdString() : DeviceReason(out);
   }
-  if (error == 0 && ::fsync(out) != 0) error = errno;
-  if (::close(out) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    *reason = SystemReason(error);
-    ::unlink(to.constData());
+  copied = copied && out.flush() && SyncToDisk(out, reason);
+  if (!copied) {
+    if (reason->empty()) *reason = DeviceReason(out);
+    out.remove();
   }
-  return error == 0;
+  return copied;
 }
 
 }  // namespace
@@ -84,43 +89,28 @@ QByteArray FolderOf(const QByteArray& path) {
 }
 
 bool ReplaceFile(const QByteArray& target, const QByteArray& bytes, std::string* reason) {
-  struct stat old {};
-  const bool exists = ::stat(target.constData(), &old) == 0;
-  const QByteArray folder = FolderOf(target);
-  const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
-  QByteArray temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp =
-        folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      *reason = SystemReason(errno);
-      return false;
-    }
-  }
-  if (fd < 0) {
-    *reason = "no name for a new file is free beside it";
+  // QSaveFile writes beside the target, keeps its permissions and renames over it; unbuffered, so that a
+  // full disk shows at the write that meets it.
+  QSaveFile file(QFile::decodeName(target));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    *reason = DeviceReason(file);
     return false;
   }
-  if (exists) (void)::fchmod(fd, old.st_mode & 07777);
-  // A full disk may show only at the flush or even the close.
-  int error = 0;
-  if (!WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) || ::fsync(fd) != 0)
-    error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    *reason = SystemReason(error);
-    ::unlink(temp.constData());
+  if (file.write(bytes) != bytes.size()) {
+    *reason = DeviceReason(file);
+    file.cancelWriting();
     return false;
   }
-  if (::rename(temp.constData(), target.constData()) != 0) {
-    *reason = SystemReason(errno);
-    ::unlink(temp.constData());
+  if (!SyncToDisk(file, reason)) {
+    file.cancelWriting();
     return false;
   }
-  // The rename itself reaches the disk with the folder.
-  const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!file.commit()) {
+    *reason = DeviceReason(file);
+    return false;
+  }
+  // The rename itself reaches the disk with the folder, which QSaveFile leaves to the system.
+  const int dir = ::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     (void)::fsync(dir);
     ::close(dir);
@@ -129,22 +119,22 @@ bool ReplaceFile(const QByteArray& target, const QByteArray& bytes, std::string*
 }
 
 bool CopyAside(const QByteArray& target, QByteArray* copy, std::string* reason) {
-  struct stat source {};
-  if (::stat(target.constData(), &source) != 0) {
-    *reason = std::strerror(errno);
+  const RegularFile source(target.constData());
+  if (!source.IsOpen()) {
+    *reason = source.What();
     return false;
   }
   for (int n = 1; n <= kMaxCopiesAside; ++n) {
     *copy = target + ".damaged" + (n == 1 ? QByteArray() : '.' + QByteArray::number(n));
-    struct stat there {};
-    if (::lstat(copy->constData(), &there) == 0) {
-      if (there.st_dev == source.st_dev && there.st_ino == source.st_ino) return true;
-      continue;
-    }
+    if (QFileInfo(QFile::decodeName(*copy)).isSymLink()) continue;
+    const RegularFile there(copy->constData());
+    if (there.IsOpen() && there.Device() == source.Device() && there.Inode() == source.Inode()) return true;
+    if (there.status() != RegularFile::Status::kMissing) continue;
+    // A second name for the same file costs no space, even on a full disk; Qt makes only symbolic links.
     if (::link(target.constData(), copy->constData()) == 0) return true;
     if (errno == EEXIST) continue;
     if (CopyContents(target, *copy, reason)) return true;
-    if (QFile::exists(QFile::decodeName(*copy))) continue;  // taken meanwhile
+    if (QFileInfo::exists(QFile::decodeName(*copy))) continue;  // taken meanwhile
     return false;
   }
   *reason = "there are too many damaged copies beside it";

@@ -1,23 +1,18 @@
 // The best scores and how the device is shown, in the per-user settings file.
 #include "qsettingsstore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QThread>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstring>
 
 #include "filereplace.h"
 #include "regularfile.h"
@@ -55,41 +50,14 @@ bool WellFormedValue(const QByteArray& value) {
 
 // Well-formed UTF-8 (QSettings reads the file so), without control characters other than tabs.
 bool PlainText(const QByteArray& line) {
-  const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
-  const auto* end = p + line.size();
-  while (p < end) {
-    const unsigned char c = *p++;
-    if (c < 0x80) {
-      if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
-      continue;
-    }
-    int more;
-    unsigned int code;
-    if (c >= 0xc2 && c <= 0xdf) {
-      more = 1;
-      code = c & 0x1f;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      more = 2;
-      code = c & 0x0f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      more = 3;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p < more) return false;
-    for (int i = 0; i < more; ++i) {
-      if ((p[i] & 0xc0) != 0x80) return false;
-      code = (code << 6) | (p[i] & 0x3f);
-    }
-    p += more;
-    // Overlong forms, UTF-16 surrogates and code points beyond Unicode.
-    if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || (code >= 0xd800 && code <= 0xdfff) ||
-        code > 0x10ffff) {
-      return false;
-    }
-  }
-  return true;
+  const bool controls = std::any_of(line.begin(), line.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && u != '\t') || u == 0x7f;
+  });
+  // Stateless: a sequence cut short at the line's end is an error too, not a start kept for later.
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8(line);
+  return !controls && !utf8.hasError();
 }
 
 std::string NotAFileReason(const std::string& what) {
@@ -97,23 +65,20 @@ std::string NotAFileReason(const std::string& what) {
 }
 
 // The file a chain of symbolic links ends at (which need not exist yet): saving replaces that file, so the
-// links stay links.
+// links stay links. QSaveFile would follow them too, but the lock file and the checks belong beside the target.
 bool ResolveLinks(const QByteArray& path, QByteArray* target, std::string* reason) {
-  QByteArray here = path;
+  QFileInfo here(QFile::decodeName(path));
   for (int i = 0; i < kMaxSymlinks; ++i) {
-    struct stat st {};
-    if (::lstat(here.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *target = here;
+    if (!here.isSymLink()) {
+      *target = QFile::encodeName(here.filePath());
       return true;
     }
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(here.constData(), buffer, sizeof buffer);
-    if (n < 0 || n == static_cast<ssize_t>(sizeof buffer)) {
-      *reason = n < 0 ? std::strerror(errno) : "its link is too long";
+    const QString next = here.symLinkTarget();
+    if (next.isEmpty()) {
+      *reason = "its link cannot be read";
       return false;
     }
-    QByteArray next(buffer, n);
-    here = next.startsWith('/') ? next : FolderOf(here) + '/' + next;
+    here.setFile(next);
   }
   *reason = "its symbolic links go round in a loop";
   return false;
@@ -132,17 +97,10 @@ class SaveLock {
       *reason = "its lock file " + path_.toStdString() + " is " + DescribeFileType(st.st_mode);
       return false;
     }
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-      if (lock_.tryLock(0)) return true;  // also takes over a lock its dead owner left behind
-      if (lock_.error() != QLockFile::LockFailedError) return true;
-      if (waited.elapsed() > kLockWaitMs) {
-        *reason = "another program holds its lock file " + path_.toStdString();
-        return false;
-      }
-      QThread::msleep(5);
-    }
+    if (lock_.tryLock(kLockWaitMs)) return true;  // also takes over a lock its dead owner left behind
+    if (lock_.error() != QLockFile::LockFailedError) return true;
+    *reason = "another program holds its lock file " + path_.toStdString();
+    return false;
   }
 
  private:
@@ -178,14 +136,14 @@ void QSettingsStore::KeepLargest(std::initializer_list<const char*> names) {
 void QSettingsStore::Load() {
   if (path_.isEmpty()) return;
   const QByteArray path = QFile::encodeName(path_);
-  // The key exists from the first start even if no game is played: an empty file is an empty key. O_EXCL
+  // The key exists from the first start even if no game is played: an empty file is an empty key. NewOnly
   // never truncates a file that appeared meanwhile; a location that cannot take it leaves the store in
   // memory.
   struct stat st {};
   if (::lstat(path.constData(), &st) != 0 && errno == ENOENT) {
     if (QDir().mkpath(QFileInfo(path_).absolutePath())) {
-      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) ::close(fd);
+      QFile empty(path_);
+      (void)empty.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     return;
   }
