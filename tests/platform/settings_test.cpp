@@ -144,6 +144,21 @@ TEST_F(StoreFixture, AWriteReplacesTheFileWholeRatherThanInPlace) {
   EXPECT_TRUE(ReadText().contains("HiScoreA=999999")) << ReadText().constData();
 }
 
+// The new file takes the old one's mode: a file kept private, or shared with a group, stays so.
+TEST_F(StoreFixture, AWriteKeepsTheFilesPermissions) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    SCOPED_TRACE(mode);
+    WriteText("[General]\nHiScoreA=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path_).constData(), mode), 0);
+    QSettingsStore store(path_);
+    store.WriteInteger("HiScoreA", 2);
+    EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=2\n"));
+    struct stat now {};
+    ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, mode);
+  }
+}
+
 TEST_F(StoreFixture, AnUnwritableLocationKeepsTheGameGoing) {
   // chmod does not stop root: a path under a regular file cannot be created by anyone.
   const QString blocker = dir_.filePath(QStringLiteral("blocker"));
