@@ -26,8 +26,8 @@ std::string DeviceReason(const QFileDevice& file) {
   return file.errorString().toStdString();
 }
 
-// QSaveFile and QFile::copy leave the data in the system's cache and ignore a failed flush; a full disk or a
-// network folder may refuse it only there.
+// QSaveFile's commit() ignores a failed flush to the disk, and QFile has none: a full disk or a network
+// folder may refuse the data only there.
 bool SyncToDisk(const QFileDevice& file, std::string* reason) {
   if (::fsync(file.handle()) == 0) return true;
   *reason = SystemReason(errno);
@@ -47,8 +47,10 @@ bool CopyContents(const QByteArray& from, const QByteArray& to, std::string* rea
     *reason = in.errorString().toStdString();
     return false;
   }
-  // NewOnly never follows a link nor replaces what appeared meanwhile.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+  // NewOnly never follows a link nor replaces what appeared meanwhile. Unbuffered, so that a failed write is
+  // the write's, not a close's that would also refuse the removal below.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     *reason = DeviceReason(out);
     return false;
   }
@@ -59,11 +61,9 @@ bool CopyContents(const QByteArray& from, const QByteArray& to, std::string* rea
     copied = !piece.isEmpty() && out.write(piece) == piece.size();
     if (!copied) *reason = piece.isEmpty() ? in.errorString().toStdString() : DeviceReason(out);
   }
-  copied = copied && out.flush() && SyncToDisk(out, reason);
-  if (!copied) {
-    if (reason->empty()) *reason = DeviceReason(out);
-    out.remove();
-  }
+  copied = copied && SyncToDisk(out, reason);
+  out.close();
+  if (!copied) QFile::remove(out.fileName());
   return copied;
 }
 
@@ -89,8 +89,8 @@ QByteArray FolderOf(const QByteArray& path) {
 }
 
 bool ReplaceFile(const QByteArray& target, const QByteArray& bytes, std::string* reason) {
-  // QSaveFile writes beside the target, keeps its permissions and renames over it; unbuffered, so that a
-  // full disk shows at the write that meets it.
+  // QSaveFile writes beside the target, keeps its permissions and renames over it. Unbuffered: a write that
+  // fails only when its buffer is flushed at commit() would not stop the rename.
   QSaveFile file(QFile::decodeName(target));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     *reason = DeviceReason(file);
