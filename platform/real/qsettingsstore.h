@@ -17,10 +17,12 @@
 
 namespace chompo {
 
-// Read and written by our own code, so that nothing of the user's is lost: the file is read line by line, so
-// a damaged line costs only itself; a file that was not wholly readable is copied aside before it is
-// rewritten; every save merges with the file as it is at that moment, under a lock file, so that two running
-// programs do not undo each other's saves; and nothing waits on a path that is not a regular file.
+// Read and written line by line by our own code, not by QSettings: QSettings reads every line below an
+// unclosed quote into that value and reports no error, drops comments and a byte order mark, sorts new keys
+// in, and takes "hiscorea" and "HiScoreA" for two keys. So a damaged line costs only itself; a file that was
+// not wholly readable is copied aside before it is rewritten; every save merges with the file as it is at
+// that moment, under a lock file (QLockFile), so that two running programs do not undo each other's saves;
+// and nothing waits on a path that is not a regular file.
 class QSettingsStore final : public SettingsStore {
  public:
   // Beyond this size a settings file is not ours: only its beginning is read, and it counts as damaged.
