@@ -65,7 +65,7 @@ std::string NotAFileReason(const std::string& what) {
 }
 
 // The file a chain of symbolic links ends at (which need not exist yet): saving replaces that file, so the
-// links stay links. QSaveFile would follow them too, but the lock file and the checks belong beside the target.
+// links stay links. QSaveFile would follow them too, but the checks and the lock file belong to the target.
 bool ResolveLinks(const QByteArray& path, QByteArray* target, std::string* reason) {
   QFileInfo here(QFile::decodeName(path));
   for (int i = 0; i < kMaxSymlinks; ++i) {
