@@ -122,6 +122,57 @@ TEST(SuspendResume, TheGoldenWalkSuspendedMidGameMatchesItsBaseline) {
   }
 }
 
+// The texts the previous writer gave at a few moments of one random game, kept under suspended/: this
+// writer must give the same bytes, and this reader must take them back.
+const char* const kStoredMoments[][2] = {
+    {"start screen, the man never placed", "startscreen.txt"},
+    {"power", "power.txt"},
+    {"life-lost pause", "lifelost.txt"},
+    {"a released ghost waiting on 33", "released.txt"},
+    {"GOOD bonus", "good.txt"},
+};
+
+std::string StoredPath(const char* name) {
+  std::string path = __FILE__;
+  return path.substr(0, path.find_last_of('/') + 1) + "suspended/" + name;
+}
+
+// What the writer gives the first time the moment comes in the random game of seed 1; the game is not broken.
+std::string SuspendedAt(const char* moment) {
+  const Moment* m = nullptr;
+  for (const Moment& each : kMoments)
+    if (std::strcmp(each.name, moment) == 0) m = &each;
+  Session s({.seed = 1, .start = {9, 41, 30, 250}});
+  std::string text;
+  s.suspend_when = [&] {
+    if (text.empty() && m->when()) {
+      char out[kMaxPartitaSospesa];
+      text.assign(out, Sospendi_Partita(out, sizeof out));
+    }
+    return false;
+  };
+  PlayRandom(s, 1);
+  return text;
+}
+
+TEST(SuspendResume, TheTextIsTheOneThePreviousWriterGaveAndItResumes) {
+  for (const auto& [moment, file] : kStoredMoments) {
+    SCOPED_TRACE(moment);
+    std::ifstream in(StoredPath(file), std::ios::binary);
+    ASSERT_TRUE(in) << StoredPath(file);
+    std::stringstream stored;
+    stored << in.rdbuf();
+    EXPECT_EQ(SuspendedAt(moment), stored.str());
+
+    TestDevice d;
+    d.Create();
+    const char* why = "";
+    ASSERT_TRUE(Riprendi_Partita(stored.str().data(), stored.str().size(), &why)) << why;
+    char again[kMaxPartitaSospesa];
+    EXPECT_EQ(std::string(again, Sospendi_Partita(again, sizeof again)), stored.str());
+  }
+}
+
 // A real suspended game to damage: a professional game 3 s into play.
 std::string Suspended() {
   TestDevice d;
