@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "randomplay.h"
 #include "session.h"
@@ -261,6 +262,32 @@ TEST(SuspendResume, ADamagedTextOrOneOfAnotherVersionIsRefusedAndChangesNothing)
     EXPECT_NE(std::strstr(why, c.reason), nullptr) << why;
     EXPECT_EQ(Snapshot(d), before);
   }
+}
+
+// Every field the writer gives, the reader needs, once: each line left out or given twice is refused by name.
+TEST(SuspendResume, EveryFieldLineIsNeededExactlyOnce) {
+  const std::string good = Suspended();
+  const std::size_t body = good.find('\n', good.find("\nversion ") + 1) + 1;
+  const std::size_t check = good.rfind("check ");
+  int fields = 0;
+  for (std::size_t at = body; at < check; at = good.find('\n', at) + 1, ++fields) {
+    const std::string line = good.substr(at, good.find('\n', at) - at);
+    const std::string name = line.substr(0, line.find(' '));
+    SCOPED_TRACE(line);
+    const std::string missing = Signed(good.substr(0, at) + good.substr(at + line.size() + 1));
+    const std::string twice = Signed(good.substr(0, at) + line + "\n" + good.substr(at));
+    for (const auto& [text, reason] : {std::pair{missing, "damaged: " + name + " is missing"},
+                                       std::pair{twice, "a second \"" + name + "\""}}) {
+      TestDevice d;
+      d.Create();
+      const char* why = "";
+      EXPECT_FALSE(Riprendi_Partita(text.data(), text.size(), &why));
+      EXPECT_NE(std::strstr(why, reason.c_str()), nullptr) << why;
+    }
+  }
+  // The flags, the numbers, the read-out's phase, the ghosts, the cage, the timers, the read-out's positions,
+  // the lit elements and the music: none was passed over.
+  EXPECT_EQ(fields, 4 + 16 + 1 + kFantasmiProfessionista + 1 + kNumeroTimer + kCifreLettura + 1 + 1);
 }
 
 TEST(SuspendResume, OnlyARunningGameIsSuspendedAndOnlyOntoAnIdleDevice) {
