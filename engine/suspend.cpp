@@ -148,7 +148,8 @@ Slot MusicClip(Staged& s, int) {
 
 // --- The description ---
 
-// One value of a line: an integer within its range, one name of a list, or any names of a list, each once.
+// One value of a line: an integer within its range, one name of a list, or (as a line's only value) any names
+// of a list, each once.
 struct Value {
   enum Kind { Integer, Name, Names };
   Place at = nullptr;  // for Names, by place in the list: whether that name is on the line
