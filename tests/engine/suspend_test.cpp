@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "randomplay.h"
 #include "session.h"
@@ -122,6 +123,57 @@ TEST(SuspendResume, TheGoldenWalkSuspendedMidGameMatchesItsBaseline) {
   }
 }
 
+// The texts the previous writer gave at a few moments of one random game, kept under suspended/: this
+// writer must give the same bytes, and this reader must take them back.
+const char* const kStoredMoments[][2] = {
+    {"start screen, the man never placed", "startscreen.txt"},
+    {"power", "power.txt"},
+    {"life-lost pause", "lifelost.txt"},
+    {"a released ghost waiting on 33", "released.txt"},
+    {"GOOD bonus", "good.txt"},
+};
+
+std::string StoredPath(const char* name) {
+  std::string path = __FILE__;
+  return path.substr(0, path.find_last_of('/') + 1) + "suspended/" + name;
+}
+
+// What the writer gives the first time the moment comes in the random game of seed 1; the game is not broken.
+std::string SuspendedAt(const char* moment) {
+  const Moment* m = nullptr;
+  for (const Moment& each : kMoments)
+    if (std::strcmp(each.name, moment) == 0) m = &each;
+  Session s({.seed = 1, .start = {9, 41, 30, 250}});
+  std::string text;
+  s.suspend_when = [&] {
+    if (text.empty() && m->when()) {
+      char out[kMaxPartitaSospesa];
+      text.assign(out, Sospendi_Partita(out, sizeof out));
+    }
+    return false;
+  };
+  PlayRandom(s, 1);
+  return text;
+}
+
+TEST(SuspendResume, TheTextIsTheOneThePreviousWriterGaveAndItResumes) {
+  for (const auto& [moment, file] : kStoredMoments) {
+    SCOPED_TRACE(moment);
+    std::ifstream in(StoredPath(file), std::ios::binary);
+    ASSERT_TRUE(in) << StoredPath(file);
+    std::stringstream stored;
+    stored << in.rdbuf();
+    EXPECT_EQ(SuspendedAt(moment), stored.str());
+
+    TestDevice d;
+    d.Create();
+    const char* why = "";
+    ASSERT_TRUE(Riprendi_Partita(stored.str().data(), stored.str().size(), &why)) << why;
+    char again[kMaxPartitaSospesa];
+    EXPECT_EQ(std::string(again, Sospendi_Partita(again, sizeof again)), stored.str());
+  }
+}
+
 // A real suspended game to damage: a professional game 3 s into play.
 std::string Suspended() {
   TestDevice d;
@@ -210,6 +262,32 @@ TEST(SuspendResume, ADamagedTextOrOneOfAnotherVersionIsRefusedAndChangesNothing)
     EXPECT_NE(std::strstr(why, c.reason), nullptr) << why;
     EXPECT_EQ(Snapshot(d), before);
   }
+}
+
+// Every field the writer gives, the reader needs, once: each line left out or given twice is refused by name.
+TEST(SuspendResume, EveryFieldLineIsNeededExactlyOnce) {
+  const std::string good = Suspended();
+  const std::size_t body = good.find('\n', good.find("\nversion ") + 1) + 1;
+  const std::size_t check = good.rfind("check ");
+  int fields = 0;
+  for (std::size_t at = body; at < check; at = good.find('\n', at) + 1, ++fields) {
+    const std::string line = good.substr(at, good.find('\n', at) - at);
+    const std::string name = line.substr(0, line.find(' '));
+    SCOPED_TRACE(line);
+    const std::string missing = Signed(good.substr(0, at) + good.substr(at + line.size() + 1));
+    const std::string twice = Signed(good.substr(0, at) + line + "\n" + good.substr(at));
+    for (const auto& [text, reason] : {std::pair{missing, "damaged: " + name + " is missing"},
+                                       std::pair{twice, "a second \"" + name + "\""}}) {
+      TestDevice d;
+      d.Create();
+      const char* why = "";
+      EXPECT_FALSE(Riprendi_Partita(text.data(), text.size(), &why));
+      EXPECT_NE(std::strstr(why, reason.c_str()), nullptr) << why;
+    }
+  }
+  // The flags, the numbers, the read-out's phase, the ghosts, the cage, the timers, the read-out's positions,
+  // the lit elements and the music: none was passed over.
+  EXPECT_EQ(fields, 4 + 16 + 1 + kFantasmiProfessionista + 1 + kNumeroTimer + kCifreLettura + 1 + 1);
 }
 
 TEST(SuspendResume, OnlyARunningGameIsSuspendedAndOnlyOntoAnIdleDevice) {
