@@ -1,81 +1,160 @@
-// The seventeen read-out glyphs, checked pixel by pixel against the seven-segment rules.
+// The seventeen read-out glyphs against their stored reference pictures, and their lit segments against the
+// common seven-segment shapes.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPoint>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <string>
 
 namespace {
 
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kGrey = qRgb(117, 116, 111);
+const QString kReferenceDir = CHOMPO_GLYPH_REFERENCE_DIR;
 
-// Whether pixel (row, col) of an 11 x 20 glyph belongs to a segment, straight from the drawing rules:
-// bars a, g, d of two rows, the inner row one pixel shorter at each end; sides two columns wide, only the
-// outer column on their first and last rows.
-bool InSegment(char s, int row, int col) {
-  auto bar = [&](int outerRow, int innerRow, int outerFirst) {
-    return (row == outerRow && col >= outerFirst && col <= 10 - outerFirst) ||
-           (row == innerRow && col >= outerFirst + 1 && col <= 9 - outerFirst);
+// The glyphs as the face lists them, so a glyph added there without a reference fails here.
+QStringList GlyphNames() {
+  struct Entry {
+    const char* file;
+    const char* maker;
   };
-  auto side = [&](int first, int outerCol, int innerCol) {
-    if (row < first || row > first + 6) return false;
-    return col == outerCol || (col == innerCol && row != first && row != first + 6);
+#define FACE_PICTURE(id, file, maker) {file, #maker},
+  const Entry entries[] = {
+#include "facepictures.h"
   };
-  switch (s) {
-    case 'a':
-      return bar(0, 1, 1);
-    case 'g':
-      return bar(10, 11, 2);
-    case 'd':
-      return bar(19, 18, 1);
-    case 'f':
-      return side(2, 0, 1);
-    case 'b':
-      return side(2, 10, 9);
-    case 'e':
-      return side(11, 0, 1);
-    case 'c':
-      return side(11, 10, 9);
-  }
-  ADD_FAILURE() << "no segment " << s;
-  return false;
+#undef FACE_PICTURE
+  QStringList names;
+  for (const Entry& e : entries)
+    if (std::string(e.maker) == "glyph") names.push_back(QString(e.file).chopped(4));
+  return names;
 }
 
-struct GlyphCase {
-  const char* resource;
-  const char* segments;
-};
-
-const GlyphCase kGlyphs[] = {
-    {"num0", "abcdef"}, {"num1", "bc"},     {"num2", "abdeg"}, {"num3", "abcdg"},   {"num4", "bcfg"},
-    {"num5", "acdfg"},  {"num6", "acdefg"}, {"num7", "abc"},   {"num8", "abcdefg"}, {"num9", "abcdfg"},
-    {"numA", "abcefg"}, {"numP", "abefg"},  {"numO", "cdeg"},  {"numD", "bcdeg"},   {"vite1", "g"},
-    {"vite2", "dg"},    {"vite3", "adg"},
-};
-
-TEST(Glyphs, EveryPixelMatchesItsSegments) {
-  // Segment d's rows mirror a's with a one-pixel taper: row 18 cols 2..8, row 19 cols 1..9.
-  ASSERT_TRUE(InSegment('d', 18, 2) && InSegment('d', 18, 8) && !InSegment('d', 18, 1));
-  ASSERT_TRUE(InSegment('d', 19, 1) && InSegment('d', 19, 9) && !InSegment('d', 19, 0));
-  for (const GlyphCase& g : kGlyphs) {
-    const QImage image =
-        QImage(QString(":/face/%1.png").arg(g.resource)).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(image.size(), QSize(11, 20)) << g.resource;
-    int wrong = 0;
-    for (int row = 0; row < 20; ++row) {
-      for (int col = 0; col < 11; ++col) {
-        bool lit = false;
-        for (const char* s = g.segments; *s; ++s) lit = lit || InSegment(*s, row, col);
-        const QRgb want = lit ? kBlack : kGrey;
-        if (image.pixel(col, row) != want && ++wrong <= 3)
-          ADD_FAILURE() << g.resource << " pixel row " << row << " col " << col << " should be "
-                        << (lit ? "black" : "grey");
-      }
+// A reference picture: rows of '#' (lit) and '.' (panel), as the hand-drawn bitmaps are written; lines
+// starting with "//" are notes. Empty when the file is missing or malformed, with the reason in *error.
+QStringList ReadReference(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    *error = "cannot read " + path;
+    return {};
+  }
+  QStringList rows;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (line.isEmpty() || line.startsWith("//")) continue;
+    if (line.contains(QRegularExpression("[^#.]")) || (!rows.isEmpty() && line.size() != rows[0].size())) {
+      *error =
+          QString("%1: row %2 is not %3 of '#' and '.'").arg(path).arg(rows.size()).arg(rows.value(0).size());
+      return {};
     }
-    EXPECT_EQ(wrong, 0) << g.resource;
-    const QImage doubled =
-        QImage(QString(":/face/%1@2x.png").arg(g.resource)).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(doubled, image.scaled(22, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation)) << g.resource;
+    rows.push_back(line);
+  }
+  if (rows.isEmpty()) *error = path + ": no picture rows";
+  return rows;
+}
+
+// The picture in the references' own form, to paste over a reference once a change is meant.
+std::string AsText(const QImage& image) {
+  std::string text;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      text += c == kBlack ? '#' : c == kGrey ? '.' : '?';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The first pixel, row by row, where the picture is not the reference; (-1, -1) when there is none.
+QPoint FirstDifference(const QImage& image, const QStringList& reference) {
+  for (int row = 0; row < image.height(); ++row)
+    for (int col = 0; col < image.width(); ++col)
+      if (image.pixel(col, row) != (reference[row][col] == '#' ? kBlack : kGrey)) return {col, row};
+  return {-1, -1};
+}
+
+QImage Load(const QString& resource) {
+  return QImage(resource).convertToFormat(QImage::Format_RGB32);
+}
+
+// A wrong segment rule, a glyph drawn with the wrong segments or a lost @2x twin shows as a changed picture.
+TEST(Glyphs, EachMatchesItsReferencePicture) {
+  const QStringList names = GlyphNames();
+  ASSERT_EQ(names.size(), 17);
+  for (const QString& name : names) {
+    const QString path = kReferenceDir + "/" + name + ".txt";
+    QString error;
+    const QStringList want = ReadReference(path, &error);
+    if (want.isEmpty()) {
+      ADD_FAILURE() << qPrintable(error);
+      continue;
+    }
+    const QImage image = Load(":/face/" + name + ".png");
+    ASSERT_FALSE(image.isNull()) << qPrintable(name);
+    if (image.size() != QSize(want[0].size(), want.size())) {
+      ADD_FAILURE() << qPrintable(name) << " is " << image.width() << " x " << image.height()
+                    << ", the reference " << want[0].size() << " x " << want.size();
+      continue;
+    }
+    // The first differing pixel names the fault; the whole picture follows, for a change that is meant.
+    const QPoint at = FirstDifference(image, want);
+    if (at.x() >= 0) {
+      const QRgb c = image.pixel(at);
+      ADD_FAILURE() << qPrintable(name) << " differs from " << qPrintable(path) << " first at row " << at.y()
+                    << ", column " << at.x() << ": the reference has it "
+                    << (want[at.y()][at.x()] == '#' ? "lit" : "panel grey") << ", the build made it "
+                    << (c == kBlack  ? "lit"
+                        : c == kGrey ? "panel grey"
+                                     : qPrintable(QColor(c).name()))
+                    << ". The build's picture:\n"
+                    << AsText(image);
+    }
+    EXPECT_EQ(Load(":/face/" + name + "@2x.png"),
+              image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation))
+        << qPrintable(name) << "@2x is not the picture with every pixel doubled";
+  }
+  // A reference left behind by a glyph that is gone would be checked by nothing.
+  for (const QString& file : QDir(kReferenceDir).entryList({"*.txt"}, QDir::Files))
+    EXPECT_TRUE(names.contains(file.chopped(4))) << qPrintable(file) << " is the reference of no glyph";
+}
+
+// Which glyphs light each segment, written per segment from the common seven-segment shapes (and the lives
+// sign's one to three bars). One pixel in the middle of each segment is read, so this holds even if the
+// references were redrawn from a faulty generator.
+struct SegmentCase {
+  char segment;
+  int row, col;
+  const char* litIn;
+};
+
+const SegmentCase kSegments[] = {
+    {'a', 0, 5, "num0 num2 num3 num5 num6 num7 num8 num9 numA numP vite3"},
+    {'b', 5, 10, "num0 num1 num2 num3 num4 num7 num8 num9 numA numP numD"},
+    {'c', 14, 10, "num0 num1 num3 num4 num5 num6 num7 num8 num9 numA numO numD"},
+    {'d', 19, 5, "num0 num2 num3 num5 num6 num8 num9 numO numD vite2 vite3"},
+    {'e', 14, 0, "num0 num2 num6 num8 numA numP numO numD"},
+    {'f', 5, 0, "num0 num4 num5 num6 num8 num9 numA numP"},
+    {'g', 10, 5, "num2 num3 num4 num5 num6 num8 num9 numA numP numO numD vite1 vite2 vite3"},
+};
+
+TEST(Glyphs, LightTheSegmentsOfTheirShape) {
+  for (const QString& name : GlyphNames()) {
+    const QImage image = Load(":/face/" + name + ".png");
+    ASSERT_EQ(image.size(), QSize(11, 20)) << qPrintable(name);
+    for (const SegmentCase& s : kSegments) {
+      const bool want = QString(s.litIn).split(' ').contains(name);
+      EXPECT_EQ(image.pixel(s.col, s.row) == kBlack, want)
+          << qPrintable(name) << " segment " << s.segment << " (row " << s.row << ", column " << s.col
+          << ") should be " << (want ? "lit" : "dark");
+    }
   }
 }
 
