@@ -12,45 +12,25 @@
 
 namespace chompo {
 
-// A new setting is one row here and, when the program does not handle it alone, one effect below.
+// A new setting is one row here and, when the program does not handle it alone, its effect below. A row
+// without values is a toggle.
+// clang-format off
 constexpr ViewSettingRow ViewSettings::kRows[kViewSettingCount] = {
-    {.setting = ViewSetting::kZoom,
-     .key = "Zoom",
-     .fallback = 100,
+    {.setting = ViewSetting::kZoom, .key = "Zoom", .fallback = 100,
      .values = {.low = kZoomSteps[0], .high = kZoomSteps[std::size(kZoomSteps) - 1], .steps = kZoomSteps},
      .commands = {.up = Command::kZoomIn, .down = Command::kZoomOut, .reset = Command::kZoomReset},
-     .allowed = &ViewSettings::ZoomAllowed,
-     .effect = &ViewSettings::ApplyZoom},
-    {.setting = ViewSetting::kOnTop,
-     .key = "OnTop",
-     .fallback = 0,
-     .values = kToggle,
-     .commands = {.toggle = Command::kOnTop},
-     .allowed = &ViewSettings::OnTopAllowed,
-     .effect = &ViewSettings::ApplyOnTop},
-    {.setting = ViewSetting::kMute,
-     .key = "Mute",
-     .fallback = 0,
-     .values = kToggle,
-     .commands = {.toggle = Command::kMute}},
+     .allowed = &ViewSettings::ZoomAllowed, .effect = &ViewSettings::ApplyZoom},
+    {.setting = ViewSetting::kOnTop, .key = "OnTop", .fallback = 0, .commands = {.toggle = Command::kOnTop},
+     .allowed = &ViewSettings::OnTopAllowed, .effect = &ViewSettings::ApplyOnTop},
+    {.setting = ViewSetting::kMute, .key = "Mute", .fallback = 0, .commands = {.toggle = Command::kMute}},
     // Apart from mute, which keeps silencing whatever the volume.
-    {.setting = ViewSetting::kVolume,
-     .key = "Volume",
-     .fallback = kTopVolume,
-     .values = {.low = 1, .high = kTopVolume},
+    {.setting = ViewSetting::kVolume, .key = "Volume", .fallback = kTopVolume, .values = {.low = 1, .high = kTopVolume},
      .commands = {.up = Command::kVolumeUp, .down = Command::kVolumeDown}},
-    {.setting = ViewSetting::kFade,
-     .key = "Fade",
-     .fallback = 0,
-     .values = kToggle,
-     .commands = {.toggle = Command::kFade},
+    {.setting = ViewSetting::kFade, .key = "Fade", .fallback = 0, .commands = {.toggle = Command::kFade},
      .effect = &ViewSettings::ApplyFade},
-    {.setting = ViewSetting::kCaptions,
-     .key = "Captions",
-     .fallback = 0,
-     .values = kToggle,
-     .commands = {.toggle = Command::kCaptions}},
+    {.setting = ViewSetting::kCaptions, .key = "Captions", .fallback = 0, .commands = {.toggle = Command::kCaptions}},
 };
+// clang-format on
 
 namespace {
 
@@ -76,7 +56,8 @@ bool ViewValues::Holds(int value) const {
 }
 
 int ViewValues::Nearest(int value) const {
-  if (steps.empty() || Holds(value)) return std::clamp(value, low, high);
+  if (steps.empty()) return std::clamp(value, low, high);
+  if (Holds(value)) return value;
   const auto above = std::upper_bound(steps.begin(), steps.end(), value);
   return above == steps.begin() ? steps.front() : *(above - 1);
 }
