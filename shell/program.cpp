@@ -94,13 +94,13 @@ bool Program::Start() {
   Assemble_Device(face_, *timers_, captioned_, host_, store_);
   FormCreate();
   if (host_.TerminateRequested()) return false;
-  // Zoom, always-on-top and mute as the player left them; the placement at Play centres the zoomed device.
+  // The view settings as the player left them; the placement at Play centres the zoomed device.
   view_ = std::make_unique<ViewSettings>(*device_);
-  view_->SetMuteHandler([this](bool muted) { sound_.SetMuted(muted); });
-  view_->SetVolumeHandler([this](int step) { sound_.SetVolume(step); });
+  view_->SetHandler(ViewSetting::kMute, [this](int muted) { sound_.SetMuted(muted == 1); });
+  view_->SetHandler(ViewSetting::kVolume, [this](int step) { sound_.SetVolume(step); });
   captions_ = new CaptionStrip(*device_);
   captions_->Attach(captioned_);
-  view_->SetCaptionsHandler([this](bool on) { captions_->SetOn(on); });
+  view_->SetHandler(ViewSetting::kCaptions, [this](int on) { captions_->SetOn(on == 1); });
   view_->Restore(store_);
   suspended_ = std::make_unique<SuspendedGame>(SuspendedGamePath(store_.FileName()), host_,
                                                [] { QCoreApplication::quit(); });

@@ -1,202 +1,171 @@
-// How the device is shown and heard: the zoom that fits the screen, always on top, mute, the volume, the fade,
-// the captions, and their storage.
+// How the device is shown and heard: the table of view settings, the code that stores, restores, toggles and
+// steps every row, and the rows' own effects.
 #include "viewsettings.h"
 
-#include <QRect>
-#include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "devicewindow.h"
 #include "face.h"
-#include "windowsystem.h"
 #include "zoom.h"
 
 namespace chompo {
 
+// A new setting is one row here and, when the program does not handle it alone, its effect below. A row
+// without values is a toggle.
+// clang-format off
+constexpr ViewSettingRow ViewSettings::kRows[kViewSettingCount] = {
+    {.setting = ViewSetting::kZoom, .key = "Zoom", .fallback = 100,
+     .values = {.low = kZoomSteps[0], .high = kZoomSteps[std::size(kZoomSteps) - 1], .steps = kZoomSteps},
+     .commands = {.up = Command::kZoomIn, .down = Command::kZoomOut, .reset = Command::kZoomReset},
+     .allowed = &ViewSettings::ZoomAllowed, .effect = &ViewSettings::ApplyZoom},
+    {.setting = ViewSetting::kOnTop, .key = "OnTop", .fallback = 0, .commands = {.toggle = Command::kOnTop},
+     .allowed = &ViewSettings::OnTopAllowed, .effect = &ViewSettings::ApplyOnTop},
+    {.setting = ViewSetting::kMute, .key = "Mute", .fallback = 0, .commands = {.toggle = Command::kMute}},
+    // Apart from mute, which keeps silencing whatever the volume.
+    {.setting = ViewSetting::kVolume, .key = "Volume", .fallback = kTopVolume, .values = {.low = 1, .high = kTopVolume},
+     .commands = {.up = Command::kVolumeUp, .down = Command::kVolumeDown}},
+    {.setting = ViewSetting::kFade, .key = "Fade", .fallback = 0, .commands = {.toggle = Command::kFade},
+     .effect = &ViewSettings::ApplyFade},
+    {.setting = ViewSetting::kCaptions, .key = "Captions", .fallback = 0, .commands = {.toggle = Command::kCaptions}},
+};
+// clang-format on
+
 namespace {
 
-bool IsFlag(int value) { return value == 0 || value == 1; }
-bool IsVolume(int value) { return value >= 1 && value <= kTopVolume; }
+// Each row sits at its setting's place.
+constexpr bool RowsInOrder(const ViewSettingRow* rows) {
+  for (int i = 0; i < kViewSettingCount; ++i) {
+    if (static_cast<int>(rows[i].setting) != i) return false;
+  }
+  return true;
+}
+
+int FitZoom(int percent, QSize area) {
+  return FittingZoom(percent, kFaceWidth, kFaceHeight, area.width(), area.height());
+}
+
+static_assert(RowsInOrder(ViewSettings::kRows), "each row at its setting's place");
 
 }  // namespace
 
-const ViewSettingRow kViewSettings[kViewSettingCount] = {
-    {kZoomKey, 100, IsZoomStep},
-    {kOnTopKey, 0, IsFlag},
-    {kMuteKey, 0, IsFlag},
-    {kVolumeKey, kTopVolume, IsVolume},
-    {kFadeKey, 0, IsFlag},
-    {kCaptionsKey, 0, IsFlag},
-};
+bool ViewValues::Holds(int value) const {
+  if (steps.empty()) return value >= low && value <= high;
+  return std::find(steps.begin(), steps.end(), value) != steps.end();
+}
+
+int ViewValues::Nearest(int value) const {
+  if (steps.empty()) return std::clamp(value, low, high);
+  if (Holds(value)) return value;
+  const auto above = std::upper_bound(steps.begin(), steps.end(), value);
+  return above == steps.begin() ? steps.front() : *(above - 1);
+}
+
+int ViewValues::Next(int value) const {
+  if (steps.empty()) return std::clamp(value + 1, low, high);
+  const auto above = std::upper_bound(steps.begin(), steps.end(), value);
+  return above == steps.end() ? steps.back() : *above;
+}
+
+int ViewValues::Previous(int value) const {
+  if (steps.empty()) return std::clamp(value - 1, low, high);
+  const auto below = std::lower_bound(steps.begin(), steps.end(), value);
+  return below == steps.begin() ? steps.front() : *(below - 1);
+}
 
 StoredView ReadViewSettings(SettingsStore& store) {
   StoredView view{};
-  for (int i = 0; i < kViewSettingCount; ++i) {
-    const ViewSettingRow& row = kViewSettings[i];
+  for (const ViewSettingRow& row : ViewSettings::kRows) {
     const int value = store.ReadInteger(row.key, row.fallback);
-    view.values[i] = row.valid(value) ? value : row.fallback;
+    view.values[static_cast<int>(row.setting)] = row.values.Holds(value) ? value : row.fallback;
   }
   return view;
+}
+
+ViewSettings::ViewSettings(DeviceWindow& window)
+    : window_(window),
+      placement_(
+          window, [this](int zoom) { window_.SetZoom(zoom); },
+          [this](int zoom) { Took(ViewSetting::kZoom, zoom, true); }) {
+  for (const ViewSettingRow& row : kRows) values_[static_cast<int>(row.setting)] = row.fallback;
 }
 
 void ViewSettings::Restore(SettingsStore& store) {
   store_ = &store;
   const StoredView view = ReadViewSettings(store);
-  window_.SetZoom(FittingZoomHere(view[ViewSetting::kZoom]));
-  ApplyOnTop(view[ViewSetting::kOnTop] == 1, false);
-  ApplyMute(view[ViewSetting::kMute] == 1, false);
-  ApplyVolume(view[ViewSetting::kVolume], false);
-  ApplyFade(view[ViewSetting::kFade] == 1, false);
-  ApplyCaptions(view[ViewSetting::kCaptions] == 1, false);
+  for (const ViewSettingRow& row : kRows) Change(row.setting, view[row.setting], false);
 }
 
 bool ViewSettings::Perform(Command command) {
-  switch (command) {
-    case Command::kZoomIn: ZoomTo(NextZoom(Zoom())); return true;
-    case Command::kZoomOut: ZoomTo(PreviousZoom(Zoom())); return true;
-    case Command::kZoomReset: ZoomTo(100); return true;
-    case Command::kOnTop: SetOnTop(!on_top_); return true;
-    case Command::kMute: SetMuted(!muted_); return true;
-    case Command::kVolumeDown: SetVolume(volume_ - 1); return true;
-    case Command::kVolumeUp: SetVolume(volume_ + 1); return true;
-    case Command::kFade: SetFade(!fade_); return true;
-    case Command::kCaptions: SetCaptions(!captions_); return true;
-    case Command::kPlay:
-    case Command::kKeyList:
-    case Command::kSuspend:
-    case Command::kSnapshot: break;
+  for (const ViewSettingRow& row : kRows) {
+    const ViewValues& values = row.values;
+    const int now = Value(row.setting);
+    if (row.commands.toggle == command) {
+      Set(row.setting, now == values.high ? values.low : values.high);
+    } else if (row.commands.up == command) {
+      Set(row.setting, values.Next(now));
+    } else if (row.commands.down == command) {
+      Set(row.setting, values.Previous(now));
+    } else if (row.commands.reset == command) {
+      Set(row.setting, row.fallback);
+    } else {
+      continue;
+    }
+    return true;
   }
   return false;
 }
 
-int ViewSettings::Zoom() const { return window_.Zoom(); }
+void ViewSettings::Set(ViewSetting setting, int value) { Change(setting, value, true); }
 
-int ViewSettings::FittingZoomHere(int percent) const {
-  const QSize area = fit_area_.isValid() ? fit_area_ : FreeArea(window_);
-  if (!area.isValid()) return percent;
-  return FittingZoom(percent, kFaceWidth, kFaceHeight, area.width(), area.height());
+void ViewSettings::SetHandler(ViewSetting setting, std::function<void(int)> handler) {
+  handlers_[static_cast<int>(setting)] = std::move(handler);
 }
 
-int ViewSettings::FittingZoomInPlace(int percent) {
-  const int fitting = FittingZoomHere(percent);
-  if (!NativeWayland() || !window_.isVisible() || fitting <= Zoom()) return fitting;
-  // The compositor keeps the window's top-left where it is and tells no client where that is; it put the
-  // window in the middle of the free area, so only the room below and right of that middle is sure.
-  const QSize area = fit_area_.isValid() ? fit_area_ : FreeArea(window_);
-  if (!area.isValid()) return fitting;
-  const int in_place = std::max(Zoom(), FittingZoom(fitting, kFaceWidth, kFaceHeight,
-                                                    RoomToGrow(area.width(), window_.width()),
-                                                    RoomToGrow(area.height(), window_.height())));
-  if (in_place < fitting && !wayland_limit_said_) {
-    std::fputs("Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it "
-               "is\n",
-               stderr);
-    wayland_limit_said_ = true;
-  }
-  return in_place;
+void ViewSettings::Change(ViewSetting setting, int value, bool asked) {
+  const ViewSettingRow& row = kRows[static_cast<int>(setting)];
+  value = row.values.Nearest(value);
+  if (row.allowed) value = (this->*row.allowed)(value, asked);
+  if (value == Value(setting)) return;
+  if (row.effect) (this->*row.effect)(value, asked);
+  Took(setting, value, asked);
 }
 
-void ViewSettings::ZoomTo(int percent) {
-  percent = FittingZoomInPlace(percent);
-  if (percent == Zoom()) return;
-  // Where the window system has it: after a move it made itself (a drag on XWayland) the toolkit may not know.
-  const QPoint before = window_.isVisible() ? window_.mapToGlobal(QPoint(0, 0)) : window_.pos();
-  const int before_step = Zoom();
-  const QPoint centre = QRect(before, window_.size()).center();
-  // The way back to 100 % is where the device was before the first step, unless it was dragged since.
-  if (Zoom() == 100) {
-    home_ = before;
-    has_home_ = true;
-  } else if (before != placed_) {
-    has_home_ = false;
-  }
-  window_.SetZoom(percent);
-  Keep(ViewSetting::kZoom, Zoom());
-  // On X11 and XWayland the device grows and shrinks about its centre, and stays on its screen; a Wayland
-  // client cannot place itself.
-  if (!window_.isVisible() || NativeWayland()) return;
-  if (percent == 100 && has_home_) {
-    CentreWithinScreen(window_, QRect(home_, window_.size()).center());
+void ViewSettings::Took(ViewSetting setting, int value, bool asked) {
+  const int i = static_cast<int>(setting);
+  values_[i] = value;
+  if (handlers_[i]) handlers_[i](value);
+  if (asked && store_) store_->WriteInteger(kRows[i].key, value);
+}
+
+int ViewSettings::ZoomAllowed(int percent, bool asked) {
+  const QSize area = fit_area_.isValid() ? fit_area_ : FreeArea(window_);
+  if (area.isValid()) percent = FitZoom(percent, area);
+  return asked ? placement_.InPlace(window_.Zoom(), percent, area, FitZoom) : percent;
+}
+
+void ViewSettings::ApplyZoom(int percent, bool asked) {
+  // Restored before the device is on the screen: nothing to place yet.
+  if (asked) {
+    placement_.Resize(window_.Zoom(), percent);
   } else {
-    CentreWithinScreen(window_, centre);
+    window_.SetZoom(percent);
   }
-  placed_ = window_.pos();
-  if (!ProgramMovesWindows()) FollowUpMove(Zoom() == 100 ? 100 : before_step);
 }
 
-void ViewSettings::FollowUpMove(int previous_zoom) {
-  // Some XWayland window managers (weston's) leave a mapped window where it is whatever it asks. Once their
-  // answer has had time to come: a device left where it was that now runs off the screen goes back to the
-  // step before, which fitted there.
-  const QPoint asked = placed_;
-  const int zoom = Zoom();
-  QTimer::singleShot(400, &window_, [this, asked, zoom, previous_zoom] {
-    if (placed_ != asked || Zoom() != zoom || !window_.isVisible()) return;  // another step or a drag since
-    const QPoint at = window_.mapToGlobal(QPoint(0, 0));
-    const QScreen* screen = window_.screen();
-    if (at == asked || !screen || screen->availableGeometry().contains(QRect(at, window_.size()))) return;
-    if (!unmoved_said_) {
-      std::fputs("Chompo Simulator: the window manager does not move the device, so a zoom step that would run "
-                 "off the screen is undone\n",
-                 stderr);
-      unmoved_said_ = true;
-    }
-    window_.SetZoom(previous_zoom);
-    Keep(ViewSetting::kZoom, Zoom());
-    placed_ = window_.pos();
-  });
-}
-
-void ViewSettings::SetOnTop(bool on_top) { ApplyOnTop(on_top, true); }
-
-void ViewSettings::SetMuted(bool muted) { ApplyMute(muted, true); }
-
-void ViewSettings::SetVolume(int step) { ApplyVolume(step, true); }
-
-void ViewSettings::SetFade(bool fade) { ApplyFade(fade, true); }
-
-void ViewSettings::SetCaptions(bool captions) { ApplyCaptions(captions, true); }
-
-void ViewSettings::ApplyOnTop(bool on_top, bool asked) {
-  if (on_top == on_top_) return;
-  if (!SetStaysOnTop(window_, on_top)) {
-    // Said when the key asks, once: the compositor alone decides there.
-    if (asked && !on_top_refusal_said_) {
-      std::fputs("Chompo Simulator: always on top is not available on Wayland\n", stderr);
-      on_top_refusal_said_ = true;
-    }
-    return;
+int ViewSettings::OnTopAllowed(int on_top, bool asked) {
+  if (on_top == Value(ViewSetting::kOnTop) || MayStayOnTop()) return on_top;
+  // Said when the key asks, once: the compositor alone decides there.
+  if (asked && !on_top_refusal_said_) {
+    std::fputs("Chompo Simulator: always on top is not available on Wayland\n", stderr);
+    on_top_refusal_said_ = true;
   }
-  on_top_ = on_top;
-  if (asked) Keep(ViewSetting::kOnTop, on_top_ ? 1 : 0);
+  return Value(ViewSetting::kOnTop);
 }
 
-template <typename T>
-void ViewSettings::Apply(ViewSetting setting, T& state, T value, bool asked, const std::function<void(T)>& act) {
-  if (value == state) return;
-  state = value;
-  if (act) act(value);
-  if (asked) Keep(setting, static_cast<int>(value));
-}
+void ViewSettings::ApplyOnTop(int on_top, bool) { SetStaysOnTop(window_, on_top == 1); }
 
-void ViewSettings::ApplyMute(bool muted, bool asked) { Apply(ViewSetting::kMute, muted_, muted, asked, mute_handler_); }
-
-void ViewSettings::ApplyVolume(int step, bool asked) {
-  Apply(ViewSetting::kVolume, volume_, std::clamp(step, 1, kTopVolume), asked, volume_handler_);
-}
-
-void ViewSettings::ApplyFade(bool fade, bool asked) {
-  Apply<bool>(ViewSetting::kFade, fade_, fade, asked, [this](bool on) { window_.SetFade(on); });
-}
-
-void ViewSettings::ApplyCaptions(bool captions, bool asked) {
-  Apply(ViewSetting::kCaptions, captions_, captions, asked, captions_handler_);
-}
-
-void ViewSettings::Keep(ViewSetting setting, int value) {
-  if (store_) store_->WriteInteger(kViewSettings[static_cast<int>(setting)].key, value);
-}
+void ViewSettings::ApplyFade(int fade, bool) { window_.SetFade(fade == 1); }
 
 }  // namespace chompo

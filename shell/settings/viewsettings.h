@@ -1,39 +1,64 @@
-// How the device is shown and heard, kept beside the best scores: its zoom, above other windows or not, mute,
-// the volume, the liquid crystal's fade and the captions of the sounds.
+// How the device is shown and heard, kept beside the best scores: one table of settings (its zoom, above other
+// windows or not, mute, the volume, the liquid crystal's fade and the captions of the sounds) and what each does.
 #pragma once
 
-#include <QPoint>
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 
 #include "controls.h"
 #include "facade.h"
+#include "windowsystem.h"
 
 namespace chompo {
 
 class DeviceWindow;
+class ViewSettings;
 
-// The settings that keep how the device is shown, by their names in the settings file.
+// The settings that keep how the device is shown, in the order of their rows.
 enum class ViewSetting : std::uint8_t { kZoom, kOnTop, kMute, kVolume, kFade, kCaptions };
 inline constexpr int kViewSettingCount = 6;
 
-inline constexpr const char* kZoomKey = "Zoom";
-inline constexpr const char* kOnTopKey = "OnTop";
-inline constexpr const char* kMuteKey = "Mute";
-inline constexpr const char* kVolumeKey = "Volume";
-inline constexpr const char* kFadeKey = "Fade";
-inline constexpr const char* kCaptionsKey = "Captions";
 // The volume's steps, 1 to kTopVolume; the top one, where it starts, is the clips as they are.
 inline constexpr int kTopVolume = 8;
 
-struct ViewSettingRow {
-  const char* key;
-  int fallback;  // when absent, or not one of its values
-  bool (*valid)(int value);
+// The values a setting takes: low to high, or only the steps listed when there are any.
+struct ViewValues {
+  int low = 0;
+  int high = 1;
+  std::span<const int> steps = {};
+
+  bool Holds(int value) const;
+  // The value itself if it is one; else the nearest within low to high, and among steps the largest below it.
+  int Nearest(int value) const;
+  // One step up (the highest stays) and one down (the lowest stays).
+  int Next(int value) const;
+  int Previous(int value) const;
 };
-// In ViewSetting order.
-extern const ViewSettingRow kViewSettings[kViewSettingCount];
+// Off (0) or on (1).
+inline constexpr ViewValues kToggle{};
+
+// The commands that change a setting: a toggle's one, or a step up, a step down and back to the default.
+struct ViewCommands {
+  std::optional<Command> toggle = {}, up = {}, down = {}, reset = {};
+};
+
+// One setting: all that the generic code needs to store, restore, toggle, step and clamp it.
+struct ViewSettingRow {
+  ViewSetting setting;
+  const char* key;  // its name in the settings file
+  int fallback;     // at first, and when the stored value is absent or not one of its values
+  ViewValues values = kToggle;
+  ViewCommands commands = {};
+  // What of a value the screen and the window system allow now; none when every value is. asked: by the
+  // player (a refusal is said then), otherwise restored from the store.
+  int (ViewSettings::*allowed)(int value, bool asked) = nullptr;
+  // What a new value does to the device, beside the handler the program may set; none when the handler alone
+  // acts on it.
+  void (ViewSettings::*effect)(int value, bool asked) = nullptr;
+};
 
 // What the store holds, by ViewSetting; a value that is not one of its setting's reads as the fallback.
 struct StoredView {
@@ -45,72 +70,45 @@ StoredView ReadViewSettings(SettingsStore& store);
 // Shows the device as the settings say, and keeps what the player changes.
 class ViewSettings {
  public:
-  explicit ViewSettings(DeviceWindow& window) : window_(window) {}
+  // In ViewSetting order.
+  static const ViewSettingRow kRows[kViewSettingCount];
+
+  explicit ViewSettings(DeviceWindow& window);
 
   // Takes the settings from the store, the zoom only as far as it fits the screen, and keeps the later changes
   // there. Restoring writes nothing.
   void Restore(SettingsStore& store);
-  // The commands of the view; false for any other.
+  // The commands of the settings' rows; false for any other.
   bool Perform(Command command);
 
-  int Zoom() const;
-  // That step, or the largest below it that fits the screen; the device grows or shrinks about its centre.
-  void ZoomTo(int percent);
-  bool OnTop() const { return on_top_; }
-  void SetOnTop(bool on_top);
-  bool Muted() const { return muted_; }
-  void SetMuted(bool muted);
-  // Silences the sound, or lets it be heard again.
-  void SetMuteHandler(std::function<void(bool)> handler) { mute_handler_ = std::move(handler); }
-  int Volume() const { return volume_; }
-  // A step from 1 to kTopVolume, nearest within; apart from mute, which keeps silencing whatever the volume.
-  void SetVolume(int step);
-  void SetVolumeHandler(std::function<void(int)> handler) { volume_handler_ = std::move(handler); }
-  // The segments' liquid-crystal fade on the device window.
-  bool Fade() const { return fade_; }
-  void SetFade(bool fade);
-  bool Captions() const { return captions_; }
-  void SetCaptions(bool captions);
-  // Shows the sounds' captions, or stops.
-  void SetCaptionsHandler(std::function<void(bool)> handler) { captions_handler_ = std::move(handler); }
+  int Value(ViewSetting setting) const { return values_[static_cast<int>(setting)]; }
+  // As the player asks it: the nearest of the setting's values, as far as the window system allows, then kept.
+  void Set(ViewSetting setting, int value);
+  // Told each new value of the setting, restored or asked: the program's part of its effect (the sound, the
+  // caption strip).
+  void SetHandler(ViewSetting setting, std::function<void(int value)> handler);
   // The area a zoom must fit in; by default (an invalid size) the free area of the window's screen.
   void SetFitArea(QSize area) { fit_area_ = area; }
 
  private:
-  int FittingZoomHere(int percent) const;
-  // On native Wayland a larger step only as far as it fits below where the compositor put the window.
-  int FittingZoomInPlace(int percent);
-  // Where the window system may not move a mapped window when asked: a step that left the device running off the
-  // screen goes back to previous_zoom.
-  void FollowUpMove(int previous_zoom);
-  // asked: by the player, so the change is kept (and a refusal said); otherwise restored from the store.
-  void ApplyOnTop(bool on_top, bool asked);
-  void ApplyMute(bool muted, bool asked);
-  void ApplyVolume(int step, bool asked);
-  void ApplyFade(bool fade, bool asked);
-  void ApplyCaptions(bool captions, bool asked);
-  // A new value of a setting: acted on at once, and kept when the player asked for it.
-  template <typename T>
-  void Apply(ViewSetting setting, T& state, T value, bool asked, const std::function<void(T)>& act);
-  void Keep(ViewSetting setting, int value);
+  void Change(ViewSetting setting, int value, bool asked);
+  // A new value in effect: told to the handler, and kept when the player asked for it.
+  void Took(ViewSetting setting, int value, bool asked);
+
+  // The rows' own parts.
+  int ZoomAllowed(int percent, bool asked);
+  void ApplyZoom(int percent, bool asked);
+  int OnTopAllowed(int on_top, bool asked);
+  void ApplyOnTop(int on_top, bool asked);
+  void ApplyFade(int fade, bool asked);
 
   DeviceWindow& window_;
+  ZoomPlacement placement_;
   SettingsStore* store_ = nullptr;
   QSize fit_area_;
-  QPoint home_;            // where the device was at 100 %, before a zoom step moved it
-  QPoint placed_;          // where the last zoom step put it: anywhere else, it was dragged since
-  bool has_home_ = false;
-  bool wayland_limit_said_ = false;
-  bool unmoved_said_ = false;
-  bool on_top_ = false;
+  int values_[kViewSettingCount];
+  std::function<void(int)> handlers_[kViewSettingCount];
   bool on_top_refusal_said_ = false;
-  bool muted_ = false;
-  std::function<void(bool)> mute_handler_;
-  int volume_ = kTopVolume;
-  std::function<void(int)> volume_handler_;
-  bool fade_ = false;
-  bool captions_ = false;
-  std::function<void(bool)> captions_handler_;
 };
 
 }  // namespace chompo

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #if CHOMPO_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -89,9 +90,73 @@ void CentreWithinScreen(QWidget& window, QPoint centre) {
   window.move(frame.topLeft());
 }
 
+ZoomPlacement::ZoomPlacement(QWidget& window, std::function<void(int)> resize, std::function<void(int)> undone)
+    : window_(window), resize_(std::move(resize)), undone_(std::move(undone)) {
+  check_moved_.setSingleShot(true);
+  check_moved_.setTimerType(Qt::PreciseTimer);
+  check_moved_.setInterval(400);
+  QObject::connect(&check_moved_, &QTimer::timeout, &check_moved_, [this] { CheckMoved(); });
+}
+
+int ZoomPlacement::InPlace(int current, int wanted, QSize area, const std::function<int(int, QSize)>& fit) {
+  if (!NativeWayland() || !window_.isVisible() || wanted <= current || !area.isValid()) return wanted;
+  // The compositor keeps the window's top-left where it is and tells no client where that is; it put the
+  // window in the middle of the free area, so only the room below and right of that middle is sure.
+  const QSize room(RoomToGrow(area.width(), window_.width()), RoomToGrow(area.height(), window_.height()));
+  const int in_place = std::max(current, fit(wanted, room));
+  if (in_place < wanted && !wayland_limit_said_) {
+    std::fputs("Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it "
+               "is\n",
+               stderr);
+    wayland_limit_said_ = true;
+  }
+  return in_place;
+}
+
+void ZoomPlacement::Resize(int from, int to) {
+  // Where the window system has it: after a move it made itself (a drag on XWayland) the toolkit may not know.
+  const QPoint before = window_.isVisible() ? window_.mapToGlobal(QPoint(0, 0)) : window_.pos();
+  const QPoint centre = QRect(before, window_.size()).center();
+  // The way back to 100 % is where the window was before the first step, unless it was dragged since.
+  if (from == 100) {
+    home_ = before;
+    has_home_ = true;
+  } else if (before != placed_) {
+    has_home_ = false;
+  }
+  resize_(to);
+  // On X11 and XWayland the window grows and shrinks about its centre, and stays on its screen.
+  if (!window_.isVisible() || NativeWayland()) return;
+  CentreWithinScreen(window_, to == 100 && has_home_ ? QRect(home_, window_.size()).center() : centre);
+  placed_ = window_.pos();
+  if (ProgramMovesWindows()) return;
+  undo_zoom_ = to == 100 ? 100 : from;
+  checked_size_ = window_.size();
+  check_moved_.start();
+}
+
+void ZoomPlacement::CheckMoved() {
+  // Another step since (it started this check again), or hidden: nothing to check.
+  if (window_.size() != checked_size_ || !window_.isVisible()) return;
+  const QPoint at = window_.mapToGlobal(QPoint(0, 0));
+  const QScreen* screen = window_.screen();
+  if (at == placed_ || !screen || screen->availableGeometry().contains(QRect(at, window_.size()))) return;
+  if (!unmoved_said_) {
+    std::fputs("Chompo Simulator: the window manager does not move the device, so a zoom step that would run "
+               "off the screen is undone\n",
+               stderr);
+    unmoved_said_ = true;
+  }
+  resize_(undo_zoom_);
+  placed_ = window_.pos();
+  undone_(undo_zoom_);
+}
+
+bool MayStayOnTop() { return !NativeWayland(); }
+
 bool SetStaysOnTop(QWidget& window, bool on_top) {
   // A Wayland client cannot ask to stay above the others; the compositor decides.
-  if (NativeWayland()) return false;
+  if (!MayStayOnTop()) return false;
   // The widget's flags are what the native window is made with. Once it exists it is told directly: setting
   // the widget's flags then would hide the window and map it again.
   const Qt::WindowFlags flags = window.windowFlags();

@@ -3,6 +3,8 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
+#include <functional>
 
 class QWidget;
 
@@ -32,9 +34,49 @@ void CentreOnPrimaryScreen(QWidget& window);
 QSize FreeArea(const QWidget& window);
 // Moves the window so that its centre is where it was asked, as far as the free area of its screen allows.
 void CentreWithinScreen(QWidget& window, QPoint centre);
+// How far a window may grow from its top-left corner, along one side, when the window system placed it in the
+// middle of the available length and it cannot move itself (native Wayland): the room below a centred window
+// of the current length.
+inline int RoomToGrow(int available, int current) { return current + (available - current) / 2; }
 
-// Asks the window system to keep the window above the others, or no longer. False where the program may not
-// (native Wayland): nothing is changed then.
+// Where a window goes as its zoom changes (in percent, 100 its own size), as the window system lets it: about
+// its centre and within the free area of its screen, back where it was when it returns to 100 % unless it was
+// dragged since. A Wayland client cannot place itself: there a larger zoom must fit where the window is.
+class ZoomPlacement {
+ public:
+  // resize: gives the window the size of a zoom. undone: told the zoom the window went back to, a window
+  // manager having left the larger one running off the screen.
+  ZoomPlacement(QWidget& window, std::function<void(int zoom)> resize, std::function<void(int zoom)> undone);
+  // The zoom to take from current for wanted, which fits the area: on native Wayland, where the window grows
+  // from the top-left corner the compositor chose in the middle of the area, a larger one only as far as fit
+  // finds room below and right of that middle (said once, when that is less).
+  int InPlace(int current, int wanted, QSize area, const std::function<int(int zoom, QSize room)>& fit);
+  // Resizes the window from one zoom to the other and places it.
+  void Resize(int from, int to);
+
+ private:
+  // Where the window system may not move a mapped window when asked (weston's XWayland): once its answer has
+  // had time to come, a window left running off the screen goes back to the zoom before.
+  void CheckMoved();
+
+  QWidget& window_;
+  std::function<void(int)> resize_;
+  std::function<void(int)> undone_;
+  QPoint home_;    // where the window was at 100 %, before a step moved it
+  QPoint placed_;  // where the last step put it: anywhere else, it was dragged since
+  bool has_home_ = false;
+  QTimer check_moved_;
+  QSize checked_size_;  // the size that check is for
+  int undo_zoom_ = 100;
+  bool wayland_limit_said_ = false;
+  bool unmoved_said_ = false;
+};
+
+// Whether the program may ask the window system to keep a window above the others: not on native Wayland, where
+// the compositor alone decides.
+bool MayStayOnTop();
+// Asks the window system to keep the window above the others, or no longer. False where the program may not:
+// nothing is changed then.
 bool SetStaysOnTop(QWidget& window, bool on_top);
 // Asks an X11 window manager for a title bar that only moves the window: no buttons beside the caption. The
 // window must have been created.

@@ -2,7 +2,6 @@
 #include "zoom.h"
 
 #include <cmath>
-#include <iterator>
 
 namespace chompo {
 
@@ -11,22 +10,6 @@ bool IsZoomStep(int percent) {
     if (step == percent) return true;
   }
   return false;
-}
-
-int NextZoom(int percent) {
-  for (int step : kZoomSteps) {
-    if (step > percent) return step;
-  }
-  return kZoomSteps[std::size(kZoomSteps) - 1];
-}
-
-int PreviousZoom(int percent) {
-  int previous = kZoomSteps[0];
-  for (int step : kZoomSteps) {
-    if (step >= percent) break;
-    previous = step;
-  }
-  return previous;
 }
 
 int FittingZoom(int percent, int face_width, int face_height, int available_width, int available_height) {

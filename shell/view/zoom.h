@@ -10,16 +10,9 @@ inline constexpr int kZoomSteps[] = {100, 125, 150, 200, 250, 300};
 
 // Whether percent is one of the steps.
 bool IsZoomStep(int percent);
-// The step after percent (the largest stays), and the step before it (the smallest stays).
-int NextZoom(int percent);
-int PreviousZoom(int percent);
 // The largest step up to percent at which a window of face_width x face_height fits in available_width x
 // available_height; 100 when none does, so the face is never shrunk below its own size.
 int FittingZoom(int percent, int face_width, int face_height, int available_width, int available_height);
-// How far a window may grow from its top-left corner, along one side, when the window system placed it in the
-// middle of the available length and it cannot move itself (native Wayland): the room below a centred window
-// of the current length.
-inline int RoomToGrow(int available, int current) { return current + (available - current) / 2; }
 
 // A face coordinate at a scale, rounded half up. Edges are scaled rather than sizes, so rectangles that touch
 // at 100 % still touch, and an element's pixels meet the pixels of the pictures around it.

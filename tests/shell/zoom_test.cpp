@@ -24,20 +24,34 @@
 #include "game.h"
 #include "testdevice.h"
 #include "viewsettings.h"
+#include "windowsystem.h"
 #include "zoom.h"
 
 namespace chompo {
 namespace {
 
-TEST(ZoomSteps, StepUpAndDownStopAtTheEnds) {
+// The zoom walks its steps, the volume its range, and each stops at its ends; a value between steps or beyond
+// the range is taken as the nearest one the setting has.
+TEST(ViewValues, EachSettingStepsWithinItsValuesAndStopsAtTheEnds) {
   struct Case {
-    int from, next, previous;
+    ViewSetting setting;
+    int from, next, previous, nearest;
   };
-  const Case cases[] = {{100, 125, 100}, {125, 150, 100}, {150, 200, 125},
-                        {200, 250, 150}, {250, 300, 200}, {300, 300, 250}};
+  const Case cases[] = {
+      {ViewSetting::kZoom, 100, 125, 100, 100},    {ViewSetting::kZoom, 125, 150, 100, 125},
+      {ViewSetting::kZoom, 150, 200, 125, 150},    {ViewSetting::kZoom, 200, 250, 150, 200},
+      {ViewSetting::kZoom, 250, 300, 200, 250},    {ViewSetting::kZoom, 300, 300, 250, 300},
+      {ViewSetting::kZoom, 175, 200, 150, 150},    {ViewSetting::kZoom, 90, 100, 100, 100},
+      {ViewSetting::kZoom, 400, 300, 300, 300},    {ViewSetting::kVolume, 1, 2, 1, 1},
+      {ViewSetting::kVolume, 5, 6, 4, 5},          {ViewSetting::kVolume, kTopVolume, kTopVolume, 7, kTopVolume},
+      {ViewSetting::kVolume, 0, 1, 1, 1},          {ViewSetting::kVolume, 12, kTopVolume, kTopVolume, kTopVolume},
+      {ViewSetting::kMute, 0, 1, 0, 0},            {ViewSetting::kMute, 2, 1, 1, 1},
+  };
   for (const Case& c : cases) {
-    EXPECT_EQ(NextZoom(c.from), c.next) << c.from;
-    EXPECT_EQ(PreviousZoom(c.from), c.previous) << c.from;
+    const ViewSettingRow& row = ViewSettings::kRows[static_cast<int>(c.setting)];
+    EXPECT_EQ(row.values.Next(c.from), c.next) << row.key << " " << c.from;
+    EXPECT_EQ(row.values.Previous(c.from), c.previous) << row.key << " " << c.from;
+    EXPECT_EQ(row.values.Nearest(c.from), c.nearest) << row.key << " " << c.from;
   }
 }
 
@@ -106,9 +120,9 @@ TEST(ZoomSteps, StoredViewSettingsOutsideTheirValuesReadAsTheDefaults) {
                         {"0", "-1", 100, false},  {"big", "yes", 100, false}, {"-125", "1", 100, true}};
   for (const Case& c : cases) {
     MemoryStore store;
-    store.SetText(kZoomKey, c.zoom);
-    store.SetText(kOnTopKey, c.flag);
-    store.SetText(kMuteKey, c.flag);
+    store.SetText("Zoom", c.zoom);
+    store.SetText("OnTop", c.flag);
+    store.SetText("Mute", c.flag);
     const StoredView view = ReadViewSettings(store);
     EXPECT_EQ(view[ViewSetting::kZoom], c.expected_zoom) << c.zoom;
     EXPECT_EQ(view[ViewSetting::kOnTop], c.expected_flag) << c.flag;
@@ -128,7 +142,7 @@ TEST(ZoomSteps, StoredViewSettingsOutsideTheirValuesReadAsTheDefaults) {
   } volumes[] = {{"1", 1}, {"5", 5}, {"8", 8}, {"0", kTopVolume}, {"9", kTopVolume}, {"loud", kTopVolume}};
   for (const auto& c : volumes) {
     MemoryStore store;
-    store.SetText(kVolumeKey, c.stored);
+    store.SetText("Volume", c.stored);
     EXPECT_EQ(ReadViewSettings(store)[ViewSetting::kVolume], c.volume) << c.stored;
   }
 }
@@ -392,7 +406,7 @@ TEST_F(ZoomedWindowTest, CtrlKeysAndCtrlWheelStepTheZoomAndTheStoreKeepsEachStep
     step.act();
     EXPECT_EQ(window.Zoom(), step.zoom) << step.what;
     EXPECT_EQ(window.size().width(), ScaleEdge(kFaceWidth, step.zoom / 100.0)) << step.what;
-    EXPECT_EQ(dev.store.ReadInteger(kZoomKey, 100), step.zoom) << step.what;
+    EXPECT_EQ(dev.store.ReadInteger("Zoom", 100), step.zoom) << step.what;
   }
   // No step beyond what the screen holds: 150 % is 864 high.
   view.SetFitArea(QSize(1024, 800));
@@ -442,7 +456,7 @@ TEST_F(ZoomedWindowTest, TheStoredZoomIsRestoredAndCappedToTheScreen) {
   for (const Case& c : cases) {
     TestDevice other;
     other.Create();
-    other.store.SetText(kZoomKey, c.stored);
+    other.store.SetText("Zoom", c.stored);
     Controls other_controls;
     DeviceWindow restored(other.face, other_controls);
     ViewSettings restored_view(restored);
@@ -456,45 +470,45 @@ TEST_F(ZoomedWindowTest, TheStoredZoomIsRestoredAndCappedToTheScreen) {
 
 TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
   std::vector<bool> heard;
-  view.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
+  view.SetHandler(ViewSetting::kMute, [&](int muted) { heard.push_back(muted == 1); });
   view.Restore(dev.store);
-  EXPECT_FALSE(view.OnTop());
-  EXPECT_FALSE(view.Muted());
+  EXPECT_FALSE(view.Value(ViewSetting::kOnTop));
+  EXPECT_FALSE(view.Value(ViewSetting::kMute));
   EXPECT_TRUE(heard.empty()) << "nothing changes by default";
 
   window.show();  // the native window exists from Play on: it is told directly
   Key(Qt::Key_T, Qt::ControlModifier);
-  EXPECT_TRUE(view.OnTop());
+  EXPECT_TRUE(view.Value(ViewSetting::kOnTop));
   EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_STREQ(dev.store.Text(kOnTopKey), "1");
+  EXPECT_STREQ(dev.store.Text("OnTop"), "1");
   Key(Qt::Key_T, Qt::NoModifier);  // T alone is no view key
-  EXPECT_TRUE(view.OnTop());
+  EXPECT_TRUE(view.Value(ViewSetting::kOnTop));
   Key(Qt::Key_T, Qt::ControlModifier);
   EXPECT_FALSE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-  EXPECT_STREQ(dev.store.Text(kOnTopKey), "0");
+  EXPECT_STREQ(dev.store.Text("OnTop"), "0");
 
   Key(Qt::Key_M, Qt::NoModifier);
-  EXPECT_TRUE(view.Muted());
-  EXPECT_STREQ(dev.store.Text(kMuteKey), "1");
+  EXPECT_TRUE(view.Value(ViewSetting::kMute));
+  EXPECT_STREQ(dev.store.Text("Mute"), "1");
   Key(Qt::Key_M, Qt::ControlModifier);  // Ctrl+M is no view key
-  EXPECT_TRUE(view.Muted());
+  EXPECT_TRUE(view.Value(ViewSetting::kMute));
   Key(Qt::Key_M, Qt::NoModifier);
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
-  EXPECT_STREQ(dev.store.Text(kMuteKey), "0");
+  EXPECT_STREQ(dev.store.Text("Mute"), "0");
 
   // Both come back at the next start.
-  dev.store.SetText(kOnTopKey, "1");
-  dev.store.SetText(kMuteKey, "1");
+  dev.store.SetText("OnTop", "1");
+  dev.store.SetText("Mute", "1");
   DeviceWindow next(dev.face, controls);
   ViewSettings next_view(next);
-  next_view.SetMuteHandler([&](bool muted) { heard.push_back(muted); });
+  next_view.SetHandler(ViewSetting::kMute, [&](int muted) { heard.push_back(muted == 1); });
   next_view.Restore(dev.store);
-  EXPECT_TRUE(next_view.OnTop());
+  EXPECT_TRUE(next_view.Value(ViewSetting::kOnTop));
   EXPECT_EQ(next.windowHandle(), nullptr) << "restored before Play, before the native window is made";
   next.show();  // as Play shows it: the window is made with the flag
   EXPECT_TRUE(next.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(next_view.Muted());
+  EXPECT_TRUE(next_view.Value(ViewSetting::kMute));
   EXPECT_EQ(heard.back(), true);
 }
 
@@ -503,39 +517,39 @@ TEST_F(ZoomedWindowTest, CtrlTAndMToggleOnTopAndMuteAndTheStoreKeepsThem) {
 TEST_F(ZoomedWindowTest, VolumeFadeAndCaptionsFollowTheirKeysAndTheStoreKeepsThem) {
   std::vector<int> volumes;
   std::vector<bool> captions;
-  view.SetVolumeHandler([&](int step) { volumes.push_back(step); });
-  view.SetCaptionsHandler([&](bool on) { captions.push_back(on); });
+  view.SetHandler(ViewSetting::kVolume, [&](int step) { volumes.push_back(step); });
+  view.SetHandler(ViewSetting::kCaptions, [&](int on) { captions.push_back(on == 1); });
   view.Restore(dev.store);
-  EXPECT_EQ(view.Volume(), kTopVolume);
-  EXPECT_FALSE(view.Fade());
+  EXPECT_EQ(view.Value(ViewSetting::kVolume), kTopVolume);
+  EXPECT_FALSE(view.Value(ViewSetting::kFade));
   EXPECT_FALSE(window.Fade());
-  EXPECT_FALSE(view.Captions());
+  EXPECT_FALSE(view.Value(ViewSetting::kCaptions));
   EXPECT_TRUE(volumes.empty() && captions.empty()) << "nothing changes by default";
 
   Key(Qt::Key_Plus, Qt::ShiftModifier);  // already at the top
   EXPECT_TRUE(volumes.empty());
   for (int i = 0; i < kTopVolume + 2; ++i) Key(Qt::Key_Minus, Qt::NoModifier);
-  EXPECT_EQ(view.Volume(), 1) << "the lowest step is not silence: that is mute's";
+  EXPECT_EQ(view.Value(ViewSetting::kVolume), 1) << "the lowest step is not silence: that is mute's";
   EXPECT_EQ(volumes.size(), static_cast<std::size_t>(kTopVolume - 1));
   Key(Qt::Key_Equal, Qt::NoModifier);
-  EXPECT_EQ(view.Volume(), 2);
-  EXPECT_STREQ(dev.store.Text(kVolumeKey), "2");
+  EXPECT_EQ(view.Value(ViewSetting::kVolume), 2);
+  EXPECT_STREQ(dev.store.Text("Volume"), "2");
   Key(Qt::Key_M, Qt::NoModifier);
-  EXPECT_EQ(view.Volume(), 2) << "mute leaves the volume as it is";
+  EXPECT_EQ(view.Value(ViewSetting::kVolume), 2) << "mute leaves the volume as it is";
 
   Key(Qt::Key_L, Qt::NoModifier);
   EXPECT_TRUE(window.Fade());
-  EXPECT_STREQ(dev.store.Text(kFadeKey), "1");
+  EXPECT_STREQ(dev.store.Text("Fade"), "1");
   Key(Qt::Key_C, Qt::NoModifier);
   Key(Qt::Key_C, Qt::ControlModifier);  // Ctrl+C is no view key
   EXPECT_EQ(captions, (std::vector<bool>{true}));
-  EXPECT_STREQ(dev.store.Text(kCaptionsKey), "1");
+  EXPECT_STREQ(dev.store.Text("Captions"), "1");
 
   DeviceWindow next(dev.face, controls);
   ViewSettings next_view(next);
   int restored_volume = 0;
-  next_view.SetVolumeHandler([&](int step) { restored_volume = step; });
-  next_view.SetCaptionsHandler([&](bool on) { captions.push_back(on); });
+  next_view.SetHandler(ViewSetting::kVolume, [&](int step) { restored_volume = step; });
+  next_view.SetHandler(ViewSetting::kCaptions, [&](int on) { captions.push_back(on == 1); });
   next_view.Restore(dev.store);
   EXPECT_EQ(restored_volume, 2);
   EXPECT_TRUE(next.Fade());
