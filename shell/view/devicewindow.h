@@ -61,8 +61,8 @@ class DeviceWindow final : public QWidget {
   // fades. Off by default: every change shows at once.
   void SetFade(bool fade);
   bool Fade() const { return fade_on_; }
-  // Milliseconds on the clock the fade runs on; by default a monotonic one. A test passes virtual time.
-  void SetFadeClock(std::function<double()> clock) { fade_clock_ = std::move(clock); }
+  // The clock the fade runs on; by default the process's steady one. A test passes virtual time.
+  void SetFadeClock(const ElapsedClock& clock) { fade_clock_ = &clock; }
   // Whether the fade's repaint timer runs: only while an element is between clear and dark.
   bool FadeTicking() const { return fade_timer_.isActive(); }
   // One frame of the fade: repaints what is fading and stops the timer once nothing is.
@@ -115,7 +115,7 @@ class DeviceWindow final : public QWidget {
   QMenu* menu_ = nullptr;
   bool fade_on_ = false;
   SegmentFade fade_;
-  std::function<double()> fade_clock_;
+  const ElapsedClock* fade_clock_;
   QTimer fade_timer_;
   bool fading_[DisplayList::kCapacity] = {};  // repainted at each frame of the fade
 };
