@@ -85,8 +85,8 @@ void DeviceWindow::SetMenu(QMenu* menu) {
 }
 
 void DeviceWindow::FormActivate() {
-  if (!prima_volta_) return;
-  prima_volta_ = false;
+  if (!awaiting_first_activation_) return;
+  awaiting_first_activation_ = false;
   if (first_activation_) first_activation_();
 }
 

@@ -37,7 +37,7 @@ class DeviceWindow final : public QWidget {
 
   // The activation handler: only the first one does anything.
   void FormActivate();
-  bool FirstActivationDone() const { return !prima_volta_; }
+  bool FirstActivationDone() const { return !awaiting_first_activation_; }
   // Where the last press was, relative to the pressed element: the anchor a left drag keeps under the pointer.
   QPoint DragAnchor() const { return {mouse_x_, mouse_y_}; }
 
@@ -108,7 +108,7 @@ class DeviceWindow final : public QWidget {
   bool window_captured_ = false;                    // pressed where no element lies
   bool flush_pending_ = false;
   int wheel_delta_ = 0;
-  bool prima_volta_ = true;  // until the first activation
+  bool awaiting_first_activation_ = true;  // until the first activation
   int mouse_x_ = 0;          // the drag anchor
   int mouse_y_ = 0;
   std::function<void()> first_activation_;

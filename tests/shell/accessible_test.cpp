@@ -196,7 +196,7 @@ TEST(ReadOutWords, AreWhatThePlayerReadsAfterEveryEventOfRandomGames) {
     play::RandomPlayer player(static_cast<std::uint32_t>(seed) * 2654435761u);
     TestDevice dev(Told({player.Random(24), player.Random(60), player.Random(60), 0}, seed));
     dev.Create();
-    Watch w{&dev};
+    Watch w{&dev, 0, {}};
     dev.clock.SetTickObserver([](void* c, const VirtualTimer&) { static_cast<Watch*>(c)->Check(); }, &w);
     w.Check();
     for (int games = 0; games < 3 && w.fault.empty() && dev.clock.Now() < 3600 * 1000;) {
