@@ -30,11 +30,20 @@ bool KeepsTheReadOut(Schermata screen) {
   return screen == Schermata::VitaPersa || screen == Schermata::FineLivello || screen == Schermata::Over;
 }
 
+// A game put back from a suspended one was not told its screens: the read-out is as the game's state has it,
+// a screen that keeps the read-out showing play.
+bool PutBack() { return ScreensTold().told != G.Lettura; }
+
 Schermata LayoutShown() {
-  const ToldScreens& told = ScreensTold();
-  // A game put back from a suspended one was not told: its read-out is taken as play left it.
-  if (told.told != G.Lettura) return KeepsTheReadOut(G.Lettura) ? Schermata::Gioco : G.Lettura;
-  return told.layout;
+  if (PutBack()) return KeepsTheReadOut(G.Lettura) ? Schermata::Gioco : G.Lettura;
+  return ScreensTold().layout;
+}
+
+// The bonus a pause shows: the one last given; in a game put back, the eaten ghost's while it is on its way
+// back (the bonus doubles once given), the apple's otherwise.
+int PauseBonus() {
+  if (!PutBack()) return G.ShownBonus;
+  return Ritorno_InSospeso() && G.UltimoFantasma != 0 ? G.BonusFantasma / 2 : G.ValoreMela;
 }
 
 // A six-digit field's number as the read-out shows it: below zero as 0, above six digits by its first six.
@@ -76,7 +85,7 @@ QString Describe(Schermata layout) {
     case Schermata::Inizio: return ModeLine("high score", Professionale() ? G.HiscoreP : G.HiscoreA, 0, false);
     case Schermata::Livello: return QStringLiteral("Level %1").arg(G.Livello % 100);
     case Schermata::Stato: return ModeLine("score", G.Score, G.Vite, false);
-    case Schermata::Bonus: return Bonus(G.ShownBonus);
+    case Schermata::Bonus: return Bonus(PauseBonus());
     case Schermata::Good:
       // Each tick of the sequence: the word, the blank after it, the count, then the whole bonus.
       if (!G.MostraGood) return QStringLiteral("Good");

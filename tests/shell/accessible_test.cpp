@@ -20,6 +20,7 @@
 #include "game.h"
 #include "linklabel.h"
 #include "splashwindow.h"
+#include "suspend.h"
 #include "onegame.h"
 #include "randomplay.h"
 #include "testdevice.h"
@@ -217,6 +218,49 @@ TEST(ReadOutWords, AreWhatThePlayerReadsAfterEveryEventOfRandomGames) {
     checks += w.checks;
   }
   EXPECT_GT(checks, 40 * 500);
+}
+
+// A game suspended and put back on another device is said as its read-out shows, though nothing told the read-out
+// how the game got there: in play, in the pause after a ghost or the apple, after a catch.
+TEST(ReadOutWords, AGamePutBackIsSaidAsItsReadOutShows) {
+  const struct {
+    const char* what;
+    void (*act)(TestDevice&);
+  } cases[] = {
+      {"play", [](TestDevice& d) { d.Key(kKeyLeft); }},
+      {"a ghost eaten", [](TestDevice&) { EatAGhost(1, 800); }},
+      {"the apple taken",
+       [](TestDevice& d) {
+         G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
+         G.OminoY = kMelaY;
+         G.OminoX = kMelaX;
+         G.Omino[G.OminoY][G.OminoX]->SetVisible(true);
+         Form1.Im_Mela->SetVisible(true);
+         d.Key(kKeyLeft);
+       }},
+      {"a catch", [](TestDevice&) { GhostOnTheMan(1), Verifica_Collisione(); }},
+      {"after the catch's music", [](TestDevice& d) { GhostOnTheMan(1), Verifica_Collisione(), d.Advance(2100); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text(kMaxPartitaSospesa, '\0');
+    {
+      TestDevice played(Told());
+      played.Create();
+      Puls_AmaClick();
+      played.Advance(7500);
+      c.act(played);
+      ASSERT_EQ(Said(), ReadTheDevice(played.ReadOut()));
+      text.resize(Sospendi_Partita(text.data(), text.size()));
+      ASSERT_FALSE(text.empty());
+    }
+    TestDevice resumed(Told());
+    resumed.Create();
+    Puls_TimeClick();
+    const char* why = nullptr;
+    ASSERT_TRUE(Riprendi_Partita(text.data(), text.size(), &why)) << why;
+    EXPECT_EQ(Said(), ReadTheDevice(resumed.ReadOut()));
+  }
 }
 
 QPlatformAccessibility* Bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
