@@ -83,7 +83,7 @@ void FormCreate() {
   G.HiscoreP = G.Registro->ReadInteger(kChiaveRecordP, G.HiscoreP);
 
   G.NumPos[kCifreLettura]->SetPictureFrom(*G.Num[0]);
-  G.Lettura = Schermata::Accensione;
+  ShowScreen(Schermata::Accensione);
 }
 
 void Prepara_Labirinto() {

@@ -95,7 +95,7 @@ void TimerMangiatoTimer() {
 }
 
 void TimerPillolaTimer() {
-  Form1.MPlayer_Beep->Play();
+  PlayCue(*Form1.MPlayer_Beep, Cue::Step);  // a beat of the power
   if (G.Pillola == kBattitiPillola) {
     G.Pillola = 0;
     Form1.TimerPillola->SetEnabled(false);

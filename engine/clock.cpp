@@ -5,8 +5,9 @@ namespace chompo {
 
 void Puls_TimeClick() {
   if (G.InGioco) return;
-  G.Lettura = Schermata::Orologio;
+  ShowScreen(Schermata::Orologio);
   const TimeOfDay now = Form1.Sys->Now();
+  G.ShownTime = now;
   int hour = now.hour;
   if (hour > 12) {
     hour -= 12;

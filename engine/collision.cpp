@@ -27,10 +27,10 @@ void Congela() {
 
 void Mangia(int eaten) {
   Trasforma_ScoreSpeciale(G.BonusFantasma);
-  G.Lettura = Schermata::Bonus;
+  ShowScreen(Schermata::Bonus);
   Aggiungi_Punti(G.BonusFantasma);
   G.BonusFantasma *= 2;
-  Form1.MPlayer_Bonus->Play();
+  PlayCue(*Form1.MPlayer_Bonus, Cue::Bonus);
   // A return still pending (a ghost eaten while the apple pause ran) is done now: the next return will carry
   // the ghost eaten here, and no ghost may be left outside the cage unaccounted for.
   if (Ritorno_InSospeso() && G.UltimoFantasma != 0 && G.UltimoFantasma != eaten) {
@@ -45,7 +45,7 @@ void Mangia(int eaten) {
 }
 
 void Perdi_Vita() {
-  G.Lettura = Schermata::VitaPersa;
+  ShowScreen(Schermata::VitaPersa);
   Form1.TimerMela->SetEnabled(false);
   for (int k = 1; k <= G.NumFantasmi; ++k) G.Fantasmi[k].Attivo = false;
   // Nothing of play may run between the catch and the next start of play.
@@ -54,7 +54,7 @@ void Perdi_Vita() {
   // A clip that cannot be opened leaves the channel closed; Play on it then fails harmlessly.
   Form1.MPlayer_Musiche->SetFileName(kErroreClip);
   Form1.MPlayer_Musiche->Open();
-  Form1.MPlayer_Musiche->Play();
+  PlayCue(*Form1.MPlayer_Musiche, Cue::LifeLost);
   Form1.Timer_MusicaErrore->SetEnabled(true);
 }
 
@@ -87,7 +87,7 @@ void Timer_MusicaSpecialeTimer() {
   Mostra_LetteraModo();
   Mostra_ViteDiRiserva();
   Trasforma_Score(G.Score);
-  G.Lettura = Schermata::Gioco;
+  ShowScreen(Schermata::Gioco);
   if (G.Score >= G.ProssimaVita) Aggiungi_Vita();
   G.PuoMuovere = true;
   Form1.TimerFantasmi->SetEnabled(true);
@@ -113,7 +113,7 @@ void Timer_MusicaErroreTimer() {
 
 void Proc_Over() {
   Form1.Im_Over->SetVisible(true);
-  G.Lettura = Schermata::Over;
+  ShowScreen(Schermata::Over);
   Form1.MPlayer_Musiche->SetFileName(kStartClip);
   Form1.MPlayer_Musiche->Open();
   if (Professionale()) {

@@ -1,4 +1,4 @@
-// The game's state and the device components it reaches by name.
+// The game's state, the device components it reaches by name, and what it tells of what it shows and sounds.
 #include <cstdlib>
 #include <iterator>
 
@@ -54,11 +54,24 @@ constexpr ElementSlot kElements[] = {
     {&Components::Puls_Right, "Puls_Right"},
 };
 
+// The four sound channels, each under its own name.
+struct ChannelSlot {
+  SoundChannel* Components::*slot;
+  const char* name;
+};
+constexpr ChannelSlot kChannels[] = {
+    {&Components::MPlayer_Beep, "MPlayer_Beep"},
+    {&Components::MPlayer_Point, "MPlayer_Point"},
+    {&Components::MPlayer_Bonus, "MPlayer_Bonus"},
+    {&Components::MPlayer_Musiche, "MPlayer_Musiche"},
+};
+
 }  // namespace
 
 Timer* Timer_Dispositivo(int i) { return Form1.*kTimers[i].slot; }
 
-void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host, SettingsStore& store) {
+void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host, SettingsStore& store,
+                     Notices& notices) {
   Form1 = Components{};
   Form1.Face = &face;
   for (const auto& e : kElements) {
@@ -66,12 +79,20 @@ void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& soun
     if (!(Form1.*e.slot)) std::abort();  // the face and the game disagree: a build fault, not a user's
   }
   for (const auto& t : kTimers) Form1.*t.slot = timers.CreateTimer(t.name, t.interval, t.handler);
-  Form1.MPlayer_Beep = sound.CreateChannel("MPlayer_Beep");
-  Form1.MPlayer_Point = sound.CreateChannel("MPlayer_Point");
-  Form1.MPlayer_Bonus = sound.CreateChannel("MPlayer_Bonus");
-  Form1.MPlayer_Musiche = sound.CreateChannel("MPlayer_Musiche");
+  for (const auto& c : kChannels) Form1.*c.slot = sound.CreateChannel(c.name);
   Form1.Sys = &host;
   Form1.Settings = &store;
+  Form1.Tell = &notices;
+}
+
+void ShowScreen(Schermata screen) {
+  G.Lettura = screen;
+  Form1.Tell->ScreenShown(screen);
+}
+
+void PlayCue(SoundChannel& channel, Cue cue) {
+  channel.Play();  // a clip that cannot sound still stands for its cue
+  Form1.Tell->CuePlayed(cue);
 }
 
 }  // namespace chompo

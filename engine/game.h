@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "facade.h"
+#include "notices.h"
 #include "rules.h"
 
 namespace chompo {
@@ -102,6 +103,10 @@ struct GameState {
 
   // Set by each handler that gives the read-out a new meaning; nothing in the game reads it.
   Schermata Lettura = Schermata::Accensione;
+  // What the read-out shows that the rules keep nowhere else, for whoever says it in words: the last bonus
+  // it was given and the time of day it was given. Nothing in the game reads them.
+  int ShownBonus = 0;
+  TimeOfDay ShownTime = {};
 };
 
 // The components of the device window that the game reaches by name.
@@ -148,15 +153,22 @@ struct Components {
 
   Host* Sys = nullptr;
   SettingsStore* Settings = nullptr;  // what Registro is opened on
+  Notices* Tell = &NoNotices();  // told each new screen and each cue
 };
 
 extern GameState G;
 extern Components Form1;
 
 // Puts the device together: finds the named elements of the face, creates the fourteen timers (disabled, with
-// their intervals and handlers) and the four sound channels. Run once, before FormCreate.
+// their intervals and handlers) and the four sound channels, and tells notices what the game shows and
+// sounds. Run once, before FormCreate.
 void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host,
-                     SettingsStore& store);
+                     SettingsStore& store, Notices& notices = NoNotices());
+
+// The read-out stands for screen from now: kept in G.Lettura and told.
+void ShowScreen(Schermata screen);
+// Plays the channel's clip and tells its cue, whether or not the clip could sound.
+void PlayCue(SoundChannel& channel, Cue cue);
 
 // The device's timers in the order they are created, 0 to kNumeroTimer - 1; for whoever must walk them all.
 inline constexpr int kNumeroTimer = 14;

@@ -59,7 +59,7 @@ void TimerFantasmiTimer() {
   for (int n = 1; n <= count; ++n) {
     if (G.Fantasmi[n].Attivo) Muovi(n);
   }
-  if (G.Pillola == 0) Form1.MPlayer_Beep->Play();
+  if (G.Pillola == 0) PlayCue(*Form1.MPlayer_Beep, Cue::Step);
   Verifica_Collisione();
 }
 

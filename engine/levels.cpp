@@ -55,10 +55,10 @@ void Inizializza_Gioco() {
   Mostra_Vuoto(2);
   Form1.Im_PM->SetVisible(false);
   Form1.Im_Over->SetVisible(false);
-  Form1.MPlayer_Musiche->Play();
+  PlayCue(*Form1.MPlayer_Musiche, Cue::StartTune);
   Form1.Timer_MusicaInizio->SetInterval(kAttesaInizioPartita);
   Form1.Timer_MusicaInizio->SetEnabled(true);
-  G.Lettura = Schermata::Inizio;
+  ShowScreen(Schermata::Inizio);
 }
 
 void Timer_MusicaInizioTimer() {
@@ -76,7 +76,7 @@ void Timer_MusicaInizioTimer() {
   Mostra_Vuoto(6);
   Mostra_Trattino(7);
   Mostra_Trattino(8);
-  G.Lettura = Schermata::Livello;
+  ShowScreen(Schermata::Livello);
   Riempi_Gabbia();
   // Every ghost of the mode is in the cage again: none waits on cell 33 any more.
   G.FantasmaInAttesa = 0;
@@ -88,14 +88,14 @@ void Timer_MostraLivelloTimer() {
   Mostra_LetteraModo();
   Mostra_Vite();
   Trasforma_Score(G.Score);
-  G.Lettura = Schermata::Stato;
+  ShowScreen(Schermata::Stato);
   Form1.Timer_MostraLivello->SetEnabled(false);
   Form1.Timer_MostraVite->SetEnabled(true);
 }
 
 void Timer_MostraViteTimer() {
   Mostra_ViteDiRiserva();
-  G.Lettura = Schermata::Gioco;
+  ShowScreen(Schermata::Gioco);
   G.OminoX = kPartenzaX;
   G.OminoY = kPartenzaY;
   G.Omino[kPartenzaY][kPartenzaX]->SetVisible(true);
@@ -109,7 +109,7 @@ void Timer_MostraViteTimer() {
 void Livello_Completato() {
   G.PuoMuovere = false;
   ++G.Livello;
-  G.Lettura = Schermata::FineLivello;
+  ShowScreen(Schermata::FineLivello);
   Nascondi_Fantasmi();
   G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
   if (G.Livello >= kUltimoLivello) {
@@ -131,7 +131,7 @@ void Livello_Completato() {
 }
 
 void TimerProcGoodTimer() {
-  G.Lettura = Schermata::Good;
+  ShowScreen(Schermata::Good);
   switch (Fase_Good()) {
     case FaseGood::Lampeggia:
       // MostraGood: the word comes next; each blank after it ends one flash.

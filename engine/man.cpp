@@ -13,7 +13,7 @@ void Raccogli(Element* item, Oggetto what) {
   G.ContaMela += what.weight;
   Trasforma_Score(G.Score);
   Form1.MPlayer_Beep->Stop();
-  Form1.MPlayer_Point->Play();
+  PlayCue(*Form1.MPlayer_Point, Cue::Grab);
 }
 
 void Presa() {
@@ -33,11 +33,11 @@ void Presa_Mela() {
   Form1.TimerMela->SetEnabled(false);
   Calcola_ValoreMela();
   Trasforma_ScoreSpeciale(G.ValoreMela);
-  G.Lettura = Schermata::Bonus;
+  ShowScreen(Schermata::Bonus);
   Aggiungi_Punti(G.ValoreMela);  // shown, with any extra life, when the pause ends
   Form1.MPlayer_Beep->Stop();
   Form1.MPlayer_Point->Stop();
-  Form1.MPlayer_Bonus->Play();
+  PlayCue(*Form1.MPlayer_Bonus, Cue::Bonus);
   Form1.TimerFantasmi->SetEnabled(false);
   Form1.TimerOmino->SetEnabled(false);
   Form1.Timer_MusicaSpeciale->SetEnabled(true);

@@ -26,6 +26,7 @@ void Trasforma_Score(int value) {
 }
 
 void Trasforma_ScoreSpeciale(int value) {
+  G.ShownBonus = value;
   for (int position = 1; position <= 4; ++position) Mostra_Vuoto(position);
   if (value < 1000) {
     Mostra_Vuoto(5);

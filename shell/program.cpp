@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "face.h"
 #include "game.h"
 #include "snapshot.h"
+#include "steadyclock.h"
 #include "windowsystem.h"
 
 namespace chompo {
@@ -57,22 +57,14 @@ std::function<void(Command)> ProgramCommands(SuspendedGame& suspended, DeviceWin
   };
 }
 
-namespace {
+void ProgramNotices::ScreenShown(Schermata screen) { ReadOutTold(screen); }
 
-std::int64_t Milliseconds(void*) {
-  static const QElapsedTimer since = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return since.elapsed();
+void ProgramNotices::CuePlayed(Cue cue) {
+  if (captions_) captions_->Heard(cue);
 }
 
-}  // namespace
-
 Program::Program(TimerBackend* timers)
-    : captioned_(sound_, &Milliseconds, nullptr),
-      timers_(timers ? timers : &qt_timers_),
+    : timers_(timers ? timers : &qt_timers_),
       face_(FaceElements(), FaceElementCount()) {
   // A best score saved meanwhile by another running copy of the program is never undercut.
   store_.KeepLargest({kChiaveRecordA, kChiaveRecordP});
@@ -91,15 +83,15 @@ bool Program::Start() {
   sound_.SetPathResolver([folders = DataFolders()](const std::string& name) {
     return QFile::encodeName(FindDataFile(folders, QFile::decodeName(name.c_str()))).toStdString();
   });
-  Assemble_Device(face_, *timers_, captioned_, host_, store_);
+  Assemble_Device(face_, *timers_, sound_, host_, store_, notices_);
   FormCreate();
   if (host_.TerminateRequested()) return false;
   // The view settings as the player left them; the placement at Play centres the zoomed device.
   view_ = std::make_unique<ViewSettings>(*device_);
   view_->SetHandler(ViewSetting::kMute, [this](int muted) { sound_.SetMuted(muted == 1); });
   view_->SetHandler(ViewSetting::kVolume, [this](int step) { sound_.SetVolume(step); });
-  captions_ = new CaptionStrip(*device_);
-  captions_->Attach(captioned_);
+  captions_ = new CaptionStrip(*device_, SteadyClock());
+  notices_.SetCaptions(captions_);
   view_->SetHandler(ViewSetting::kCaptions, [this](int on) { captions_->SetOn(on == 1); });
   view_->Restore(store_);
   suspended_ = std::make_unique<SuspendedGame>(SuspendedGamePath(store_.FileName()), host_,

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "aboutwindow.h"
-#include "captions.h"
 #include "captionstrip.h"
 #include "controls.h"
 #include "devicewindow.h"
@@ -34,6 +33,18 @@ void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about,
 // The program's own commands: suspend or resume the game, and the snapshot of the device.
 std::function<void(Command)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device);
 
+// What the game tells, passed to those who show it: each screen to the read-out's words, each cue to the
+// captions once they are made.
+class ProgramNotices final : public Notices {
+ public:
+  void ScreenShown(Schermata screen) override;
+  void CuePlayed(Cue cue) override;
+  void SetCaptions(CaptionStrip* captions) { captions_ = captions; }
+
+ private:
+  CaptionStrip* captions_ = nullptr;
+};
+
 class Program {
  public:
   // timers: the game's timer backend; nullptr for Qt's own. A benchmark passes one that watches the ticks.
@@ -53,8 +64,7 @@ class Program {
 
  private:
   SdlSoundBackend sound_;
-  // The game's sound goes through the captions, which name each cue when they are on.
-  CaptionedSound captioned_;
+  ProgramNotices notices_;
   QtTimerBackend qt_timers_;
   TimerBackend* timers_;
   QtHost host_;

@@ -9,76 +9,94 @@
 
 #include "devicewindow.h"
 #include "linklabel.h"
-#include "face.h"
 #include "game.h"
 
 namespace chompo {
 
 namespace {
 
-// The character a read-out position shows: digits, A P o d, '-' '=' '#' for one to three bars, ' ' blank.
-QChar Glyph(const Element* position) {
-  const PictureId p = position->Picture();
-  if (p >= kPicNum0 && p <= kPicNum9) return QChar(u'0' + (p - kPicNum0));
-  switch (p) {
-    case kPicNumA: return u'A';
-    case kPicNumP: return u'P';
-    case kPicNumO: return u'o';
-    case kPicNumD: return u'd';
-    case kPicVite1: return u'-';
-    case kPicVite2: return u'=';
-    case kPicVite3: return u'#';
-    default: return u' ';
-  }
+// Told by the game: the screen it last named, and the layout the read-out shows for it. A life lost, a cleared
+// board and game over leave the read-out as it was, so they keep the layout before them.
+struct ToldScreens {
+  Schermata told = Schermata::Accensione;
+  Schermata layout = Schermata::Accensione;
+};
+ToldScreens& ScreensTold() {
+  static ToldScreens told;
+  return told;
 }
 
-int Bars(QChar c) { return c == u'-' ? 1 : c == u'=' ? 2 : c == u'#' ? 3 : 0; }
-
-bool Digits(const QString& s) {
-  for (QChar c : s) {
-    if (!c.isDigit()) return false;
-  }
-  return !s.isEmpty();
+bool KeepsTheReadOut(Schermata screen) {
+  return screen == Schermata::VitaPersa || screen == Schermata::FineLivello || screen == Schermata::Over;
 }
 
-// A number as said: leading zeros dropped.
-QString Number(const QString& digits) { return QString::number(digits.toInt()); }
+// A game put back from a suspended one was not told its screens: the read-out is as the game's state has it,
+// a screen that keeps the read-out showing play.
+bool PutBack() { return ScreensTold().told != G.Lettura; }
 
-QString Describe(const QString& r) {
-  const QString trimmed = r.trimmed();
-  if (trimmed.isEmpty()) return QStringLiteral("blank");
-  // The clock: hour, dash, minutes, gap, seconds.
-  if (r[2] == u'-' && r[5] == u' ' && (r[0] == u' ' || r[0] == u'1') && r[1].isDigit() && Digits(r.mid(3, 2)) &&
-      Digits(r.mid(6, 2))) {
-    const QString hour = r[0] == u'1' ? r.mid(0, 2) : r.mid(1, 1);
-    const bool pm = Form1.Im_PM && Form1.Im_PM->Visible();
-    return QStringLiteral("Time %1:%2:%3%4").arg(hour, r.mid(3, 2), r.mid(6, 2), pm ? QStringLiteral(" PM") : QString());
+Schermata LayoutShown() {
+  if (PutBack()) return KeepsTheReadOut(G.Lettura) ? Schermata::Gioco : G.Lettura;
+  return ScreensTold().layout;
+}
+
+// The bonus a pause shows: the one last given; in a game put back, the eaten ghost's while it is on its way
+// back (the bonus doubles once given), the apple's otherwise.
+int PauseBonus() {
+  if (!PutBack()) return G.ShownBonus;
+  return Ritorno_InSospeso() && G.UltimoFantasma != 0 ? G.BonusFantasma / 2 : G.ValoreMela;
+}
+
+// A six-digit field's number as the read-out shows it: below zero as 0, above six digits by its first six.
+int SixDigits(int value) {
+  if (value < 0) return 0;
+  while (value > 999999) value /= 10;
+  return value;
+}
+
+// A bonus as its digits show it: hundreds below 1,000, thousands from there, one digit of either.
+int BonusShown(int value) { return value < 1000 ? value / 100 % 10 * 100 : value / 1000 % 10 * 1000; }
+
+QString Bonus(int value) { return QStringLiteral("Bonus %1").arg(BonusShown(value)); }
+
+// The mode letter, a six-digit number and the bars of position 2 (0 for none): the lives, or the spare ones.
+QString ModeLine(const char* what, int number, int bars, bool spare) {
+  const QString mode = Professionale() ? QStringLiteral("Professional") : QStringLiteral("Amateur");
+  QString said = QStringLiteral("%1, %2 %3").arg(mode, QLatin1String(what)).arg(SixDigits(number));
+  if (bars > 0) {
+    const char* lives = bars == 1 ? "life" : "lives";
+    said += spare ? QStringLiteral(", %1 spare %2").arg(bars).arg(QLatin1String(lives))
+                  : QStringLiteral(", %1 %2").arg(bars).arg(QLatin1String(lives));
   }
-  // The level intro between dashes.
-  if (r.startsWith(QStringLiteral("--")) && r.endsWith(QStringLiteral("--")) && Digits(r.mid(2, 4).trimmed())) {
-    return QStringLiteral("Level %1").arg(Number(r.mid(2, 4).trimmed()));
-  }
-  if (trimmed == QStringLiteral("9ood")) return QStringLiteral("Good");
-  // The mode letter and six digits: the high score on the start screen, the score afterwards; the bars are the
-  // lives on the status screen, the spare ones afterwards. The game says which screen it is.
-  if ((r[0] == u'A' || r[0] == u'P') && Digits(r.mid(2))) {
-    const QString mode = r[0] == u'A' ? QStringLiteral("Amateur") : QStringLiteral("Professional");
-    const QString score =
-        G.Lettura == Schermata::Inizio ? QStringLiteral("high score") : QStringLiteral("score");
-    QString said = QStringLiteral("%1, %2 %3").arg(mode, score, Number(r.mid(2)));
-    if (const int bars = Bars(r[1])) {
-      const char* lives = bars == 1 ? "life" : "lives";
-      said += G.Lettura == Schermata::Stato ? QStringLiteral(", %1 %2").arg(bars).arg(lives)
-                                            : QStringLiteral(", %1 spare %2").arg(bars).arg(lives);
+  return said;
+}
+
+QString Describe(Schermata layout) {
+  switch (layout) {
+    case Schermata::Accensione: return QStringLiteral("0");
+    case Schermata::Orologio: {
+      const TimeOfDay& t = G.ShownTime;
+      const bool pm = t.hour > 12;
+      return QStringLiteral("Time %1:%2:%3%4")
+          .arg(pm ? t.hour - 12 : t.hour)
+          .arg(t.minute, 2, 10, QLatin1Char('0'))
+          .arg(t.second, 2, 10, QLatin1Char('0'))
+          .arg(pm ? QStringLiteral(" PM") : QString());
     }
-    return said;
+    case Schermata::Inizio: return ModeLine("high score", Professionale() ? G.HiscoreP : G.HiscoreA, 0, false);
+    case Schermata::Livello: return QStringLiteral("Level %1").arg(G.Livello % 100);
+    case Schermata::Stato: return ModeLine("score", G.Score, G.Vite, false);
+    case Schermata::Bonus: return Bonus(PauseBonus());
+    case Schermata::Good:
+      // Each tick of the sequence: the word, the blank after it, the count, then the whole bonus.
+      if (!G.MostraGood) return QStringLiteral("Good");
+      if (G.BonusGood == kPassoBonusGood) return QStringLiteral("blank");
+      return Bonus(Form1.TimerProcGood->Enabled() ? G.BonusGood - kPassoBonusGood : kBonusGood);
+    default: {
+      // Play: the spare lives, one bar fewer than the lives, until the lost life is taken off after its music.
+      const bool taken = G.Lettura == Schermata::VitaPersa && !Vita_InPerdita();
+      return ModeLine("score", G.Score, taken ? G.Vite : G.Vite - 1, true);
+    }
   }
-  // A bonus: blanks, then a digit and zeros.
-  if (r.startsWith(QStringLiteral("    ")) && Digits(trimmed) && trimmed.size() > 1) {
-    return QStringLiteral("Bonus %1").arg(Number(trimmed));
-  }
-  if (Digits(trimmed)) return Number(trimmed);
-  return trimmed;
 }
 
 // The read-out's description; the buttons' come from the controls' table.
@@ -236,11 +254,16 @@ QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
 
 QString DescribeReadOut() {
   if (!G.NumPos[1]) return {};
-  QString r;
-  for (int i = 1; i <= kCifreLettura; ++i) r += Glyph(G.NumPos[i]);
-  QString said = Describe(r);
+  QString said = Describe(LayoutShown());
+  // The OVER sign stays lit over the clock too, until the next game starts.
   if (Form1.Im_Over && Form1.Im_Over->Visible()) said += QStringLiteral(", game over");
   return said;
+}
+
+void ReadOutTold(Schermata screen) {
+  ToldScreens& told = ScreensTold();
+  told.told = screen;
+  if (!KeepsTheReadOut(screen)) told.layout = screen;
 }
 
 DeviceAccessible::DeviceAccessible(DeviceWindow* window) : QAccessibleWidget(window, QAccessible::Window) {

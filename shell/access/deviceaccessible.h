@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "facade.h"
+#include "notices.h"
 
 namespace chompo {
 
@@ -13,6 +14,9 @@ class DeviceWindow;
 // The read-out in words, as a screen reader should say it: "Amateur, score 1230, 2 spare lives",
 // "Level 3", "Time 9:41:30 PM", "Bonus 400", with ", game over" while the OVER sign is lit.
 QString DescribeReadOut();
+// Told each screen the game shows, so the read-out knows what a screen that keeps the read-out (a life lost, a
+// cleared board, game over) shows.
+void ReadOutTold(Schermata screen);
 
 // The device window's accessible interface: a read-out text and three named buttons as its children.
 class DeviceAccessible final : public QAccessibleWidget {

@@ -7,9 +7,31 @@
 
 namespace chompo {
 
-CaptionStrip::CaptionStrip(QWidget& device)
+const char* CueName(Cue cue) {
+  switch (cue) {
+    case Cue::StartTune: return "start tune";
+    case Cue::Step: return "step";
+    case Cue::Grab: return "grab";
+    case Cue::Bonus: return "bonus";
+    case Cue::LifeLost: return "life lost";
+  }
+  return "";
+}
+
+bool StepHold::Captioned(Cue cue) {
+  if (cue != Cue::Step) return true;
+  const std::int64_t now = clock_.Milliseconds();
+  if (step_shown_ && now - last_step_ < kStepHold) return false;
+  step_shown_ = true;
+  last_step_ = now;
+  return true;
+}
+
+CaptionStrip::CaptionStrip(QWidget& device, const ElapsedClock& clock)
     // A tool tip's kind of window: no frame, no focus taken, no place in the task bar, above the device.
-    : QLabel(&device, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), device_(device) {
+    : QLabel(&device, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      device_(device),
+      hold_(clock) {
   setObjectName(QStringLiteral("captions"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -23,13 +45,8 @@ CaptionStrip::CaptionStrip(QWidget& device)
   device_.installEventFilter(this);
 }
 
-CaptionStrip::~CaptionStrip() {
-  if (sound_) sound_->SetListener(nullptr, nullptr);
-}
-
-void CaptionStrip::Attach(CaptionedSound& sound) {
-  sound_ = &sound;
-  sound.SetListener([](void* self, Cue cue) { static_cast<CaptionStrip*>(self)->Caption(cue); }, this);
+void CaptionStrip::Heard(Cue cue) {
+  if (hold_.Captioned(cue)) Caption(cue);
 }
 
 void CaptionStrip::SetOn(bool on) {

@@ -5,9 +5,29 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "captions.h"
+#include "facade.h"
+#include "notices.h"
 
 namespace chompo {
+
+// The caption of a cue: "start tune", "step", "grab", "bonus", "life lost".
+const char* CueName(Cue cue);
+
+// Which cues get a caption: every one but a step that comes within kStepHold of the last step captioned, so
+// the ghosts' step (every 710 ms) and the power's beat (every 250 ms) do not flood the strip.
+class StepHold {
+ public:
+  static constexpr int kStepHold = 2000;  // ms
+
+  explicit StepHold(const ElapsedClock& clock) : clock_(clock) {}
+  // Whether cue, played now, is captioned.
+  bool Captioned(Cue cue);
+
+ private:
+  const ElapsedClock& clock_;
+  std::int64_t last_step_ = 0;
+  bool step_shown_ = false;
+};
 
 // Where the strip goes for a device at that place, on a screen whose free area is area (none: invalid).
 QPoint CaptionPlace(const QRect& device, const QSize& strip, const QRect& area);
@@ -21,12 +41,12 @@ class CaptionStrip final : public QLabel {
   // Between the device's lowest edge and the strip.
   static constexpr int kGap = 4;
 
-  // Below device, which it follows; nothing shows until it is switched on.
-  explicit CaptionStrip(QWidget& device);
-  ~CaptionStrip() override;
+  // Below device, which it follows; nothing shows until it is switched on. The step hold runs on clock.
+  explicit CaptionStrip(QWidget& device, const ElapsedClock& clock);
 
-  // Takes the cues of sound; off, it shows nothing and says nothing.
-  void Attach(CaptionedSound& sound);
+  // The game has played cue: captioned unless the step hold keeps it back. Off, it shows nothing and says
+  // nothing, though the hold still counts.
+  void Heard(Cue cue);
   void SetOn(bool on);
   bool On() const { return on_; }
   // A cue has played: its name is shown, while the device is on the screen, and read to assistive technology.
@@ -39,7 +59,7 @@ class CaptionStrip final : public QLabel {
   void Place();
 
   QWidget& device_;
-  CaptionedSound* sound_ = nullptr;
+  StepHold hold_;
   QTimer hide_timer_;
   bool on_ = false;
 };

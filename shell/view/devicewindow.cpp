@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include <iterator>
 
 #include "face.h"
+#include "steadyclock.h"
 #include "windowsystem.h"
 #include "zoom.h"
 
@@ -44,7 +44,10 @@ Qt::CursorShape Shape(Cursor cursor) {
 }  // namespace
 
 DeviceWindow::DeviceWindow(DisplayList& face, Controls& controls, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), face_(face), controls_(controls) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      face_(face),
+      controls_(controls),
+      fade_clock_(&SteadyClock()) {
   setWindowTitle(QStringLiteral("Chompo Simulator"));
   setFixedSize(kFaceWidth, kFaceHeight);
   // Outside the outline the desktop shows through: by alpha where the window system composes windows (Wayland,
@@ -82,8 +85,8 @@ void DeviceWindow::SetMenu(QMenu* menu) {
 }
 
 void DeviceWindow::FormActivate() {
-  if (!prima_volta_) return;
-  prima_volta_ = false;
+  if (!awaiting_first_activation_) return;
+  awaiting_first_activation_ = false;
   if (first_activation_) first_activation_();
 }
 
@@ -123,15 +126,7 @@ QRegion DeviceWindow::FlushDirty() {
   return region;
 }
 
-double DeviceWindow::FadeNow() const {
-  if (fade_clock_) return fade_clock_();
-  static const QElapsedTimer since = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return static_cast<double>(since.nsecsElapsed()) / 1e6;
-}
+double DeviceWindow::FadeNow() const { return static_cast<double>(fade_clock_->Milliseconds()); }
 
 bool DeviceWindow::ElementFading(int index, double now) const {
   const SegmentFade::Layer shown = fade_.Shown(index, now);

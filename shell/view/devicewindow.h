@@ -37,7 +37,7 @@ class DeviceWindow final : public QWidget {
 
   // The activation handler: only the first one does anything.
   void FormActivate();
-  bool FirstActivationDone() const { return !prima_volta_; }
+  bool FirstActivationDone() const { return !awaiting_first_activation_; }
   // Where the last press was, relative to the pressed element: the anchor a left drag keeps under the pointer.
   QPoint DragAnchor() const { return {mouse_x_, mouse_y_}; }
 
@@ -61,8 +61,8 @@ class DeviceWindow final : public QWidget {
   // fades. Off by default: every change shows at once.
   void SetFade(bool fade);
   bool Fade() const { return fade_on_; }
-  // Milliseconds on the clock the fade runs on; by default a monotonic one. A test passes virtual time.
-  void SetFadeClock(std::function<double()> clock) { fade_clock_ = std::move(clock); }
+  // The clock the fade runs on; by default the process's steady one. A test passes virtual time.
+  void SetFadeClock(const ElapsedClock& clock) { fade_clock_ = &clock; }
   // Whether the fade's repaint timer runs: only while an element is between clear and dark.
   bool FadeTicking() const { return fade_timer_.isActive(); }
   // One frame of the fade: repaints what is fading and stops the timer once nothing is.
@@ -108,14 +108,14 @@ class DeviceWindow final : public QWidget {
   bool window_captured_ = false;                    // pressed where no element lies
   bool flush_pending_ = false;
   int wheel_delta_ = 0;
-  bool prima_volta_ = true;  // until the first activation
+  bool awaiting_first_activation_ = true;  // until the first activation
   int mouse_x_ = 0;          // the drag anchor
   int mouse_y_ = 0;
   std::function<void()> first_activation_;
   QMenu* menu_ = nullptr;
   bool fade_on_ = false;
   SegmentFade fade_;
-  std::function<double()> fade_clock_;
+  const ElapsedClock* fade_clock_;
   QTimer fade_timer_;
   bool fading_[DisplayList::kCapacity] = {};  // repainted at each frame of the fade
 };

@@ -29,7 +29,7 @@ TEST(Clock, ShowsTheTimeOfDayInTwelveHourForm) {
     d.Create();
     Puls_TimeClick();
     EXPECT_EQ(d.ReadOut(), k.readout);
-    EXPECT_EQ(Lettura(), "Orologio");
+    EXPECT_EQ(ScreenName(), "Orologio");
     EXPECT_EQ(d.Shown("Im_PM"), k.pm);
     EXPECT_TRUE(Form1.TimerOrologio->Enabled());
   }

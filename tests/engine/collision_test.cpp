@@ -56,7 +56,7 @@ TEST(GhostEaten, BonusDoublesPerGhostAndANewStarResetsIt) {
     d.sound.Clear();
     Verifica_Collisione();
     EXPECT_EQ(d.ReadOut(), s.bonus);
-    EXPECT_EQ(Lettura(), "Bonus");
+    EXPECT_EQ(ScreenName(), "Bonus");
     EXPECT_EQ(G.Score, s.score);
     EXPECT_EQ(G.UltimoFantasma, s.ghost);
     EXPECT_FALSE(G.Fantasmi[s.ghost].Attivo);
@@ -74,7 +74,7 @@ TEST(GhostEaten, BonusDoublesPerGhostAndANewStarResetsIt) {
     char score[16];
     std::snprintf(score, sizeof score, "P=%06d", s.score);
     EXPECT_EQ(d.ReadOut(), score);
-    EXPECT_EQ(Lettura(), "Gioco");
+    EXPECT_EQ(ScreenName(), "Gioco");
     EXPECT_TRUE(G.PuoMuovere);
     EXPECT_TRUE(Form1.TimerFantasmi->Enabled());
     Form1.TimerFantasmi->SetEnabled(false);

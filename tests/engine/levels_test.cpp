@@ -18,7 +18,7 @@ struct Moment {
   const char* figures;   // see Figures()
   int weight;            // items shown
   const char* armed;     // nullptr: not checked
-  const char* lettura = nullptr;  // the read-out's phase (see Lettura()); nullptr: not checked
+  const char* screen = nullptr;   // the read-out's phase (see ScreenName()); nullptr: not checked
 };
 
 void Walk(TestDevice& d, std::int64_t zero, const Moment* rows, int count) {
@@ -33,8 +33,8 @@ void Walk(TestDevice& d, std::int64_t zero, const Moment* rows, int count) {
     if (m.armed) {
       EXPECT_EQ(Armed(d), m.armed);
     }
-    if (m.lettura) {
-      EXPECT_EQ(Lettura(), m.lettura);
+    if (m.screen) {
+      EXPECT_EQ(ScreenName(), m.screen);
     }
   }
 }
@@ -52,7 +52,7 @@ TEST(GameStart, AmateurTimelineFromClickToPlay) {
   TestDevice d;
   d.store.SetText("HiscoreA", "12345");
   d.Create();
-  EXPECT_EQ(Lettura(), "Accensione");
+  EXPECT_EQ(ScreenName(), "Accensione");
   Puls_AmaClick();
   const Moment rows[] = {
       {0, "A 012345", "H2 H3", 20, "Timer_MusicaInizio", "Inizio"},
@@ -272,7 +272,7 @@ TEST(GameEnd, ClearingLevel99EndsTheGameWithNothingLeftRunning) {
   EXPECT_EQ(G.Livello, 100);
   EXPECT_FALSE(G.InGioco);
   EXPECT_EQ(Figures(), "H1 H2 OVER");
-  EXPECT_EQ(Lettura(), "Over");
+  EXPECT_EQ(ScreenName(), "Over");
   EXPECT_EQ(Armed(d), "");
   EXPECT_EQ(G.HiscoreP, 5);
   EXPECT_STREQ(d.store.Text("HiScoreP"), "5");

@@ -438,7 +438,7 @@ TEST(Apple, GrabPausesPlayFor1200MsThenResumes) {
   EXPECT_FALSE(Form1.TimerMela->Enabled());
   EXPECT_EQ(Cues(d), "Stop MPlayer_Beep, Stop MPlayer_Point, Play MPlayer_Bonus");
   EXPECT_EQ(d.ReadOut(), "     200");
-  EXPECT_EQ(play::Lettura(), "Bonus");
+  EXPECT_EQ(play::ScreenName(), "Bonus");
   EXPECT_EQ(G.Score, 5100);  // added now, shown and paid for at the end of the pause
   EXPECT_EQ(G.Vite, 2);
   EXPECT_EQ(G.ProssimaVita, 5000);
@@ -461,7 +461,7 @@ TEST(Apple, GrabPausesPlayFor1200MsThenResumes) {
 
   d.Advance(1);  // 1,300
   EXPECT_EQ(d.ReadOut(), "A=005100");
-  EXPECT_EQ(play::Lettura(), "Gioco");
+  EXPECT_EQ(play::ScreenName(), "Gioco");
   EXPECT_EQ(G.Vite, 3);
   EXPECT_EQ(G.ProssimaVita, 25000);
   EXPECT_TRUE(G.PuoMuovere);

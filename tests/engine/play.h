@@ -72,7 +72,7 @@ inline std::string Figures() {
 }
 
 // What the game says the read-out stands for, by the name of its phase.
-inline std::string Lettura() {
+inline std::string ScreenName() {
   switch (G.Lettura) {
     case Schermata::Accensione: return "Accensione";
     case Schermata::Inizio: return "Inizio";

@@ -46,7 +46,7 @@ class Session {
     d_->sound.Clear();
     std::string now = "[" + d_->ReadOut() + "] " + Figures() + " L" + std::to_string(G.Livello) + " V" +
                       std::to_string(G.Vite) + " S" + std::to_string(G.Score);
-    if (note_lettura) now += " " + Lettura();
+    if (note_lettura) now += " " + ScreenName();
     if (now != last_) text_ += std::to_string(t) + " " + now + "\n";
     last_ = now;
   }

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <gtest/gtest.h>
 #include <private/qguiapplication_p.h>
@@ -18,6 +20,9 @@
 #include "game.h"
 #include "linklabel.h"
 #include "splashwindow.h"
+#include "suspend.h"
+#include "onegame.h"
+#include "randomplay.h"
 #include "testdevice.h"
 
 namespace chompo {
@@ -25,11 +30,46 @@ namespace {
 
 std::string Said() { return DescribeReadOut().toStdString(); }
 
+// The game's screens to the read-out, as the program passes them.
+struct ToReadOut final : Notices {
+  void ScreenShown(Schermata screen) override { ReadOutTold(screen); }
+  void CuePlayed(Cue) override {}
+};
+ToReadOut to_read_out;
+
+TestDevice::Options Told(TimeOfDay start = {10, 0, 0, 0}, std::uint32_t seed = 1) {
+  TestDevice::Options options;
+  options.seed = seed;
+  options.start = start;
+  options.notices = &to_read_out;
+  return options;
+}
+
+// The board cleared: the bar on 57, put back, its last item, taken by a step left from 58.
+void ClearTheBoard(TestDevice& d) {
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      for (Element* item : {G.Punti5[r][c], G.Punti10[r][c], G.Stelle[r][c]}) {
+        if (item) item->SetVisible(r * 10 + c == 57);
+      }
+    }
+  }
+  G.PuntiRimasti = kBarra.weight;
+  d.Key(kKeyLeft);
+  d.Advance(600);
+}
+
+// A ghost put walking on the man's cell with power, the bonus for it as given: eaten.
+void EatAGhost(int n, int bonus) {
+  G.Pillola = 1;
+  G.BonusFantasma = bonus;
+  GhostOnTheMan(n);
+  Verifica_Collisione();
+}
+
 // Every layout the read-out shows, in words, along one game and the clock.
 TEST(ReadOutWords, EachLayoutIsSaidAsAPlayerWouldReadIt) {
-  TestDevice::Options options;
-  options.start = {13, 5, 9, 0};
-  TestDevice dev(options);
+  TestDevice dev(Told({13, 5, 9, 0}));
   dev.Create();
   G.HiscoreA = 1230;
   struct Step {
@@ -56,25 +96,25 @@ TEST(ReadOutWords, EachLayoutIsSaidAsAPlayerWouldReadIt) {
       {"the next life's intro", [](TestDevice& d) { d.Advance(1500); }, "Level 1"},
       {"its status screen", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 10, 2 lives"},
       {"its play", [](TestDevice& d) { d.Advance(2000); }, "Amateur, score 10, 1 spare life"},
-      {"the board cleared: the bar on 57, put back, was its last item",
-       [](TestDevice& d) {
-         for (int r = 1; r <= kRows; ++r) {
-           for (int c = 1; c <= kColumns; ++c) {
-             for (Element* item : {G.Punti5[r][c], G.Punti10[r][c], G.Stelle[r][c]}) {
-               if (item) item->SetVisible(r * 10 + c == 57);
-             }
-           }
-         }
-         G.PuntiRimasti = kBarra.weight;
-         d.Key(kKeyLeft);
-         d.Advance(600);
-       },
-       "Amateur, score 20, 1 spare life"},
+      {"the board cleared", ClearTheBoard, "Amateur, score 20, 1 spare life"},
       {"the wait for the next intro", [](TestDevice& d) { d.Advance(1499); }, "Amateur, score 20, 1 spare life"},
       {"level 2", [](TestDevice& d) { d.Advance(1); }, "Level 2"},
-      {"a bonus", [](TestDevice&) { Trasforma_ScoreSpeciale(400); }, "Bonus 400"},
-      {"a bonus from 1,000", [](TestDevice&) { Trasforma_ScoreSpeciale(2000); }, "Bonus 2000"},
-      {"game over", [](TestDevice&) { Proc_Over(); }, "Bonus 2000, game over"},
+      {"its play", [](TestDevice& d) { d.Advance(4000); }, "Amateur, score 20, 1 spare life"},
+      {"a ghost eaten", [](TestDevice&) { EatAGhost(1, 400); }, "Bonus 400"},
+      {"the pause's end", [](TestDevice& d) { d.Advance(kPausaBonus); }, "Amateur, score 420, 1 spare life"},
+      {"a ghost eaten for 3,200: its thousands", [](TestDevice&) { EatAGhost(2, 3200); }, "Bonus 3000"},
+      // The eaten ghost's return ends the pause's wait first: the ghost waiting on the man catches him.
+      {"the last life lost as the pause ends",
+       [](TestDevice& d) {
+         G.Vite = 1;
+         G.Pillola = 0;
+         Form1.TimerPillola->SetEnabled(false);
+         GhostOnTheMan(1);
+         d.Advance(kPausaBonus);
+       },
+       "Bonus 3000"},
+      {"game over", [](TestDevice& d) { d.Advance(kPausaErrore); }, "Bonus 3000, game over"},
+      {"the clock, the sign still lit", [](TestDevice&) { Puls_TimeClick(); }, "Time 1:05:34 PM, game over"},
       {"PRO", [](TestDevice&) { Puls_ProClick(); }, "Professional, high score 0"},
   };
   for (const Step& step : steps) {
@@ -83,20 +123,144 @@ TEST(ReadOutWords, EachLayoutIsSaidAsAPlayerWouldReadIt) {
   }
 }
 
-TEST(ReadOutWords, TheClockBeforeNoonHasNoPmAndTheGoodWordIsAWord) {
-  TestDevice::Options options;
-  options.start = {9, 41, 30, 0};
-  TestDevice dev(options);
+TEST(ReadOutWords, TheClockBeforeNoonHasNoPmAndTheGoodSequenceIsSaidStepByStep) {
+  TestDevice dev(Told({9, 41, 30, 0}));
   dev.Create();
   Puls_TimeClick();
   EXPECT_EQ(Said(), "Time 9:41:30");
-  for (int i = 1; i <= 8; ++i) G.NumPos[i]->ClearPicture();
-  EXPECT_EQ(Said(), "blank");
-  G.NumPos[3]->SetPictureFrom(*G.Num[9]);
-  G.NumPos[4]->SetPictureFrom(dev.E("Im_NumO"));
-  G.NumPos[5]->SetPictureFrom(dev.E("Im_NumO"));
-  G.NumPos[6]->SetPictureFrom(dev.E("Im_NumD"));
-  EXPECT_EQ(Said(), "Good");
+  Puls_AmaClick();
+  dev.Advance(7500);
+  // The fifth level cleared: the GOOD word flashes three times, the bonus counts up to 1,000, the next level.
+  G.Livello = 5;
+  Livello_Completato();
+  EXPECT_EQ(Said(), "Amateur, score 0, 2 spare lives");
+  for (const char* said : {"Good", "blank", "Good", "blank", "Good", "blank", "Bonus 200", "Bonus 400", "Bonus 600",
+                           "Bonus 800", "Bonus 1000"}) {
+    TimerProcGoodTimer();
+    EXPECT_EQ(Said(), said) << "(read-out \"" << dev.ReadOut() << "\")";
+  }
+  Timer_MusicaInizioTimer();
+  EXPECT_EQ(Said(), "Level 6");
+}
+
+// The read-out as a player reads its glyphs (digits, A P o d, '-' '=' '#' for one to three bars, ' ' blank) and
+// its signs: the words said from the game's numbers must always match it.
+std::string ReadTheDevice(const std::string& r) {
+  auto digits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  auto number = [](const std::string& s) { return std::to_string(std::stoi(s)); };
+  auto read = [&]() -> std::string {
+    const auto first = r.find_first_not_of(' ');
+    if (first == std::string::npos) return "blank";
+    const std::string trimmed = r.substr(first, r.find_last_not_of(' ') + 1 - first);
+    if (r[2] == '-' && r[5] == ' ' && (r[0] == ' ' || r[0] == '1') && digits(r.substr(3, 2)) &&
+        digits(r.substr(6))) {
+      const std::string hour = r[0] == '1' ? r.substr(0, 2) : r.substr(1, 1);
+      return "Time " + hour + ":" + r.substr(3, 2) + ":" + r.substr(6) + (Form1.Im_PM->Visible() ? " PM" : "");
+    }
+    if (r.starts_with("-- ") && r.ends_with(" --") && digits(r.substr(3, 2))) return "Level " + number(r.substr(3, 2));
+    if (trimmed == "9ood") return "Good";
+    if ((r[0] == 'A' || r[0] == 'P') && digits(r.substr(2))) {
+      std::string said = std::string(r[0] == 'A' ? "Amateur" : "Professional") +
+                         (G.Lettura == Schermata::Inizio ? ", high score " : ", score ") + number(r.substr(2));
+      const int bars = r[1] == '-' ? 1 : r[1] == '=' ? 2 : r[1] == '#' ? 3 : 0;
+      if (bars) {
+        said += ", " + std::to_string(bars) + (G.Lettura == Schermata::Stato ? "" : " spare") +
+                (bars == 1 ? " life" : " lives");
+      }
+      return said;
+    }
+    if (r.starts_with("    ") && digits(trimmed) && trimmed.size() > 1) return "Bonus " + number(trimmed);
+    return digits(trimmed) ? number(trimmed) : trimmed;
+  };
+  return read() + (Form1.Im_Over->Visible() ? ", game over" : "");
+}
+
+// Whole random games, GOOD bonuses and the end at level 100 among them: after every tick and every press the
+// words are what a player reads on the device.
+TEST(ReadOutWords, AreWhatThePlayerReadsAfterEveryEventOfRandomGames) {
+  struct Watch {
+    TestDevice* d;
+    long checks = 0;
+    std::string fault;
+    void Check() {
+      ++checks;
+      const std::string seen = ReadTheDevice(d->ReadOut());
+      if (fault.empty() && Said() != seen) {
+        fault = "said \"" + Said() + "\", read \"" + seen + "\" at " + std::to_string(d->clock.Now()) + " ms";
+      }
+    }
+  };
+  long checks = 0;
+  for (int seed = 1; seed <= 40; ++seed) {
+    play::RandomPlayer player(static_cast<std::uint32_t>(seed) * 2654435761u);
+    TestDevice dev(Told({player.Random(24), player.Random(60), player.Random(60), 0}, seed));
+    dev.Create();
+    Watch w{&dev, 0, {}};
+    dev.clock.SetTickObserver([](void* c, const VirtualTimer&) { static_cast<Watch*>(c)->Check(); }, &w);
+    w.Check();
+    for (int games = 0; games < 3 && w.fault.empty() && dev.clock.Now() < 3600 * 1000;) {
+      const bool was_in_game = G.InGioco;
+      dev.Advance(player.NextPause());
+      int key = 0;
+      switch (player.Choose(&key)) {
+        case play::RandomPlayer::Action::Key: dev.Key(key); break;
+        case play::RandomPlayer::Action::Ama: Puls_AmaClick(); break;
+        case play::RandomPlayer::Action::Pro: Puls_ProClick(); break;
+        case play::RandomPlayer::Action::Time: Puls_TimeClick(); break;
+      }
+      if (!was_in_game && G.InGioco && player.Random(2) == 0) G.Livello = player.Random(2) ? 4 : 99;
+      w.Check();
+      games += was_in_game && !G.InGioco;
+    }
+    ASSERT_EQ(w.fault, "") << "seed " << seed;
+    checks += w.checks;
+  }
+  EXPECT_GT(checks, 40 * 500);
+}
+
+// A game suspended and put back on another device is said as its read-out shows, though nothing told the read-out
+// how the game got there: in play, in the pause after a ghost or the apple, after a catch.
+TEST(ReadOutWords, AGamePutBackIsSaidAsItsReadOutShows) {
+  const struct {
+    const char* what;
+    void (*act)(TestDevice&);
+  } cases[] = {
+      {"play", [](TestDevice& d) { d.Key(kKeyLeft); }},
+      {"a ghost eaten", [](TestDevice&) { EatAGhost(1, 800); }},
+      {"the apple taken",
+       [](TestDevice& d) {
+         G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
+         G.OminoY = kMelaY;
+         G.OminoX = kMelaX;
+         G.Omino[G.OminoY][G.OminoX]->SetVisible(true);
+         Form1.Im_Mela->SetVisible(true);
+         d.Key(kKeyLeft);
+       }},
+      {"a catch", [](TestDevice&) { GhostOnTheMan(1), Verifica_Collisione(); }},
+      {"after the catch's music", [](TestDevice& d) { GhostOnTheMan(1), Verifica_Collisione(), d.Advance(2100); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text(kMaxPartitaSospesa, '\0');
+    {
+      TestDevice played(Told());
+      played.Create();
+      Puls_AmaClick();
+      played.Advance(7500);
+      c.act(played);
+      ASSERT_EQ(Said(), ReadTheDevice(played.ReadOut()));
+      text.resize(Sospendi_Partita(text.data(), text.size()));
+      ASSERT_FALSE(text.empty());
+    }
+    TestDevice resumed(Told());
+    resumed.Create();
+    Puls_TimeClick();
+    const char* why = nullptr;
+    ASSERT_TRUE(Riprendi_Partita(text.data(), text.size(), &why)) << why;
+    EXPECT_EQ(Said(), ReadTheDevice(resumed.ReadOut()));
+  }
 }
 
 QPlatformAccessibility* Bridge() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }

@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -399,8 +400,9 @@ TEST_F(DeviceWindowTest, OutlineIsTheDevicesBodyOnly) {
 // With the fade on, a segment darkens along one curve and clears along the other, at any zoom, from the face's
 // own pictures; the repaint timer runs only while something fades, and by default nothing fades at all.
 TEST_F(DeviceWindowTest, WithTheFadeOnASegmentDarkensAndClearsAlongItsCurvesAndTheTimerStopsWhenSettled) {
-  double now = 1000;
-  window.SetFadeClock([&now] { return now; });
+  VirtualClock clock;
+  clock.Advance(1000);
+  window.SetFadeClock(clock);
   Element& e = *G.Omino[5][8];
   for (int zoom : {100, 200}) {
     SCOPED_TRACE(zoom);
@@ -445,13 +447,14 @@ TEST_F(DeviceWindowTest, WithTheFadeOnASegmentDarkensAndClearsAlongItsCurvesAndT
     } fades[] = {{true, SegmentFade::kDefaultOn, SegmentFade::Darkening, "darkening"},
                  {false, SegmentFade::kDefaultOff, SegmentFade::Clearing, "clearing"}};
     for (const auto& fade : fades) {
-      now += 100;
-      const double start = now;
+      clock.Advance(100);
+      const std::int64_t start = clock.Now();
       e.SetVisible(fade.shown);
       window.FlushDirty();
       EXPECT_TRUE(window.FadeTicking()) << fade.what;
-      for (double u : {0.0, 0.25, 0.6, 1.0}) {
-        now = start + u * fade.time;
+      // Whole milliseconds along both fades.
+      for (double u : {0.0, 0.2, 0.6, 1.0}) {
+        clock.Advance(start + std::lround(u * fade.time) - clock.Now());
         expect_darkness(fade.curve(u), fade.what);
       }
       window.FadeFrame();

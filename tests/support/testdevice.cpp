@@ -18,7 +18,8 @@ TestDevice::TestDevice(const Options& options)
     sound.AddClip(kErroreClip, 1600);
   }
   G = GameState{};
-  Assemble_Device(face, clock, options.captions ? static_cast<SoundBackend&>(captioned) : sound, host, store);
+  Notices& notices = options.record ? told : options.notices ? *options.notices : NoNotices();
+  Assemble_Device(face, clock, sound, host, store, notices);
 }
 
 Element& TestDevice::E(const char* name) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "captions.h"
 #include "facade.h"
 #include "game.h"
+#include "recordingnotices.h"
 #include "recordingsound.h"
 #include "testhost.h"
 #include "virtualclock.h"
@@ -19,7 +19,8 @@ class TestDevice {
     std::uint32_t seed = 1;
     TimeOfDay start = {10, 0, 0, 0};
     bool clips = true;  // the five clips can be opened
-    bool captions = false;  // the game's sound goes through the captions (captioned) first
+    bool record = false;         // told records what the game shows and sounds
+    Notices* notices = nullptr;  // or these are told; none by default
   };
 
   TestDevice() : TestDevice(Options{}) {}
@@ -49,7 +50,7 @@ class TestDevice {
 
   VirtualClock clock;
   RecordingSound sound{clock};
-  CaptionedSound captioned{sound, [](void* c) { return static_cast<VirtualClock*>(c)->Now(); }, &clock};
+  RecordingNotices told{clock};
   TestHost host;
   MemoryStore store;
   DisplayList face;
