@@ -12,10 +12,10 @@
 #include "devicewindow.h"
 #include "gamepad.h"
 #include "keylistwindow.h"
+#include "mixedsound.h"
 #include "qsettingsstore.h"
 #include "qthost.h"
 #include "qttimers.h"
-#include "sdlsound.h"
 #include "splashwindow.h"
 #include "suspendedgame.h"
 #include "viewsettings.h"
@@ -49,10 +49,10 @@ class Program {
   DeviceWindow& Device() { return *device_; }
   SplashWindow& Splash() { return *splash_; }
   AboutWindow& About() { return *about_; }
-  SdlSoundBackend& Sound() { return sound_; }
+  MixedSound& Sound() { return sound_; }
 
  private:
-  SdlSoundBackend sound_;
+  MixedSound sound_;
   // The game's sound goes through the captions, which name each cue when they are on.
   CaptionedSound captioned_;
   QtTimerBackend qt_timers_;
