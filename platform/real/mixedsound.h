@@ -21,6 +21,9 @@ class QTimer;
 
 namespace chompo {
 
+// The parts: the channels and their mix (ChannelMix), the outputs (ServerStream, SdlOutput on a real driver or
+// the dummy one) and the rules (OutputRules). What is left here joins them: it opens what the rules choose,
+// watches the open output on the event loop and runs the slow opening and closing as jobs.
 class MixedSound final : public SoundBackend, private OutputDemand {
  public:
   static constexpr int kRate = kOutputRate;

@@ -3,6 +3,7 @@
 
 #include <QLibrary>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 
 namespace chompo {
@@ -34,5 +35,18 @@ class RuntimeLibrary {
   QLibrary library_;
   const char* title_;
 };
+
+// A table of entry points filled by Fill once per process, from whichever thread asks first; later calls return
+// the same table. nullptr, with Fill's reason in *error, when it failed.
+template <typename Table, bool (*Fill)(Table*, std::string*)>
+const Table* LoadOnce(std::string* error) {
+  static Table table;
+  static std::string reason;
+  static bool loaded = false;
+  static std::once_flag once;
+  std::call_once(once, [] { loaded = Fill(&table, &reason); });
+  if (!loaded && error) *error = reason;
+  return loaded ? &table : nullptr;
+}
 
 }  // namespace chompo

@@ -36,7 +36,8 @@ void LockedQuitSubSystem(Uint32 flags) {
   g_unguarded.QuitSubSystem(flags);
 }
 
-bool Load(RuntimeLibrary& sdl, SdlApi* api, std::string* reason) {
+bool Load(SdlApi* api, std::string* reason) {
+  static RuntimeLibrary sdl("SDL");
   // The runtime's versioned name first (libSDL2-2.0.so.0, libSDL2-2.0.0.dylib), then the plain one (SDL2.dll,
   // libSDL2.dylib, or a development symlink).
   if (!sdl.Load({{"SDL2-2.0", 0}, {"SDL2", -1}}, reason)) return false;
@@ -65,24 +66,13 @@ bool Load(RuntimeLibrary& sdl, SdlApi* api, std::string* reason) {
   api->SetHintWithPriority = LockedSetHintWithPriority;
   api->InitSubSystem = LockedInitSubSystem;
   api->QuitSubSystem = LockedQuitSubSystem;
+  // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
+  api->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return true;
 }
 
 }  // namespace
 
-const SdlApi* LoadSdlApi(std::string* error) {
-  static RuntimeLibrary sdl("SDL");
-  static SdlApi api;
-  static std::string reason;
-  static bool loaded = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    loaded = Load(sdl, &api, &reason);
-    // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
-    if (loaded) api.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  });
-  if (!loaded && error) *error = reason;
-  return loaded ? &api : nullptr;
-}
+const SdlApi* LoadSdlApi(std::string* error) { return LoadOnce<SdlApi, Load>(error); }
 
 }  // namespace chompo

@@ -6,7 +6,6 @@
 #include <sys/time.h>
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include "runtimelibrary.h"
@@ -81,16 +80,6 @@ bool Load(PulseApi* api, std::string* reason) {
          pulse.Resolve("pa_stream_set_buffer_attr", &api->stream_set_buffer_attr, reason) &&
          pulse.Resolve("pa_operation_unref", &api->operation_unref, reason) &&
          pulse.Resolve("pa_strerror", &api->strerror, reason);
-}
-
-const PulseApi* LoadPulseApi(std::string* error) {
-  static PulseApi api;
-  static std::string reason;
-  static bool loaded = false;
-  static std::once_flag once;
-  std::call_once(once, [] { loaded = Load(&api, &reason); });
-  if (!loaded && error) *error = reason;
-  return loaded ? &api : nullptr;
 }
 
 constexpr std::uint32_t BytesOf(int ms) {
@@ -201,7 +190,7 @@ bool ServerStream::Open(std::string* error) {
   const int timeout_ms = kTimeoutMs;
   std::string reason;
   Close();
-  api_ = LoadPulseApi(&reason);
+  api_ = LoadOnce<PulseApi, Load>(&reason);
   if (!api_) {
     if (error) *error = reason;
     return false;
