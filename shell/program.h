@@ -11,10 +11,10 @@
 #include "devicewindow.h"
 #include "gamepad.h"
 #include "keylistwindow.h"
+#include "mixedsound.h"
 #include "qsettingsstore.h"
 #include "qthost.h"
 #include "qttimers.h"
-#include "sdlsound.h"
 #include "splashwindow.h"
 #include "suspendedgame.h"
 #include "viewsettings.h"
@@ -60,10 +60,10 @@ class Program {
   DeviceWindow& Device() { return *device_; }
   SplashWindow& Splash() { return *splash_; }
   AboutWindow& About() { return *about_; }
-  SdlSoundBackend& Sound() { return sound_; }
+  MixedSound& Sound() { return sound_; }
 
  private:
-  SdlSoundBackend sound_;
+  MixedSound sound_;
   ProgramNotices notices_;
   QtTimerBackend qt_timers_;
   TimerBackend* timers_;

@@ -8,7 +8,7 @@
 //   sound_probe PIPE SOUND_DIR idle S                           CPU of the whole process with nothing sounding
 //
 // PROBE_BUFFER=TARGET,REQUEST,LONGEST,GROW,SHRINK_AFTER (milliseconds) tries another server buffer than the
-// program's own (SdlSoundBackend::kServerBuffer).
+// program's own (ServerStream::kBuffer).
 //
 // The reference is started with PULSE_SINK=ref and without the program's own tuning (PULSE_LATENCY_MSEC,
 // SDL_AUDIODRIVER), so it plays into the second sink exactly as a plain SDL program would.
@@ -40,7 +40,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sdlsound.h"
+#include "mixedsound.h"
 #include "wavclip.h"
 
 namespace chompo {
@@ -49,10 +49,10 @@ namespace {
 using Samples = std::vector<std::int16_t>;
 
 // The backend as the program has it, or with the buffer PROBE_BUFFER names.
-void Tune(SdlSoundBackend& backend) {
+void Tune(MixedSound& backend) {
   const char* spec = std::getenv("PROBE_BUFFER");
   if (!spec) return;
-  PulseOutput::Buffer b{};
+  ServerStream::Buffer b{};
   if (std::sscanf(spec, "%d,%d,%d,%d,%d", &b.target_ms, &b.request_ms, &b.longest_ms, &b.grow_ms,
                   &b.shrink_after_ms) == 5) {
     backend.SetServerBuffer(b);
@@ -252,7 +252,7 @@ int Latency(const char* pipe, const std::string& sound_dir, int plays, bool fres
     ref.rec = std::make_unique<PipeRecorder>(ref_pipe);
     if (!child->ok() || !ref.rec->ok()) return std::fprintf(stderr, "the reference did not start\n"), 1;
   }
-  SdlSoundBackend backend;
+  MixedSound backend;
   Tune(backend);
   if (fresh) backend.SetIdleCloseDelay(100);
   SoundChannel* point = backend.CreateChannel("MPlayer_Point");
@@ -300,7 +300,7 @@ class MixClock final : public SoundOutputObserver {
     if (last_ > 0) {
       const double gap = now - last_;
       if (gap > longest_) longest_ = gap;
-      late_ += gap > 2.0 * std::max(frames, SdlSoundBackend::kChunkFrames) / kClipRate;
+      late_ += gap > 2.0 * std::max(frames, MixedSound::kChunkFrames) / kClipRate;
     }
     last_ = now;
   }
@@ -407,7 +407,7 @@ int Gaps(const char* pipe, int seconds, const char* ref_pipe, const char* refere
     ref_rec = std::make_unique<PipeRecorder>(ref_pipe);
     if (!ref_rec->ok()) return std::fprintf(stderr, "cannot read %s\n", ref_pipe), 1;
   }
-  SdlSoundBackend backend;
+  MixedSound backend;
   Tune(backend);
   MixClock mixes;
   backend.SetOutputObserver(&mixes);
@@ -457,7 +457,7 @@ double CpuSeconds() {
 }
 
 int Idle(const std::string& sound_dir, int seconds) {
-  SdlSoundBackend backend;
+  MixedSound backend;
   Tune(backend);
   SoundChannel* point = backend.CreateChannel("MPlayer_Point");
   point->SetFileName((sound_dir + "/POINT.WAV").c_str());
@@ -471,7 +471,7 @@ int Idle(const std::string& sound_dir, int seconds) {
     QCoreApplication::exec();
     return 100 * (CpuSeconds() - cpu) / (NowSeconds() - t);
   };
-  const double open_pct = spell(SdlSoundBackend::kIdleCloseMs - 600);
+  const double open_pct = spell(MixedSound::kIdleCloseMs - 600);
   spell(1500);
   const bool closed = !backend.OutputOpen();
   const double closed_pct = spell(seconds * 1000);

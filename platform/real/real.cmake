@@ -1,10 +1,14 @@
 # The real backends: Qt timers and host, sound on our own server stream or SDL2, QSettings store.
 add_library(chompo_platform_real STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qttimers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runtimelibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdlapi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mixer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pulseoutput.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sdlsound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/channelmix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outputrules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/serverstream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdloutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mixedsound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wavclip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regularfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filereplace.cpp

@@ -1,9 +1,9 @@
-// SDL2 loaded through QLibrary, which knows each platform's library names.
+// SDL2 loaded at run time, its hint and subsystem entries behind one lock.
 #include "sdlapi.h"
 
-#include <QLibrary>
-#include <QStringList>
 #include <mutex>
+
+#include "runtimelibrary.h"
 
 namespace chompo {
 
@@ -36,78 +36,43 @@ void LockedQuitSubSystem(Uint32 flags) {
   g_unguarded.QuitSubSystem(flags);
 }
 
-template <typename F>
-bool Resolve(QLibrary& library, const char* symbol, F* out, std::string* reason) {
-  *out = reinterpret_cast<F>(library.resolve(symbol));
-  if (!*out) *reason = std::string("Missing ") + symbol + " in the SDL library";
-  return *out != nullptr;
-}
-
-bool LoadLibrary(QLibrary& sdl, std::string* reason) {
+bool Load(SdlApi* api, std::string* reason) {
+  static RuntimeLibrary sdl("SDL");
   // The runtime's versioned name first (libSDL2-2.0.so.0, libSDL2-2.0.0.dylib), then the plain one (SDL2.dll,
   // libSDL2.dylib, or a development symlink).
-  struct Candidate {
-    const char* name;
-    int version;  // -1: none
-  };
-  constexpr Candidate kCandidates[] = {{"SDL2-2.0", 0}, {"SDL2", -1}};
-  QStringList tried;
-  for (const Candidate& c : kCandidates) {
-    if (c.version >= 0) sdl.setFileNameAndVersion(QString::fromLatin1(c.name), c.version);
-    else sdl.setFileName(QString::fromLatin1(c.name));
-    sdl.setLoadHints(QLibrary::PreventUnloadHint);
-    if (sdl.load()) return true;
-    tried << sdl.errorString();
-  }
-  *reason = tried.join(QStringLiteral("; ")).toStdString();
-  return false;
-}
-
-bool Load(QLibrary& sdl, SdlApi* api, std::string* reason) {
-  if (!LoadLibrary(sdl, reason)) return false;
+  if (!sdl.Load({{"SDL2-2.0", 0}, {"SDL2", -1}}, reason)) return false;
   const bool resolved =
-      Resolve(sdl, "SDL_SetHint", &g_unguarded.SetHint, reason) &&
-      Resolve(sdl, "SDL_SetHintWithPriority", &g_unguarded.SetHintWithPriority, reason) &&
-      Resolve(sdl, "SDL_InitSubSystem", &g_unguarded.InitSubSystem, reason) &&
-      Resolve(sdl, "SDL_QuitSubSystem", &g_unguarded.QuitSubSystem, reason) &&
-      Resolve(sdl, "SDL_GetError", &api->GetError, reason) &&
-      Resolve(sdl, "SDL_GetCurrentAudioDriver", &api->GetCurrentAudioDriver, reason) &&
-      Resolve(sdl, "SDL_OpenAudioDevice", &api->OpenAudioDevice, reason) &&
-      Resolve(sdl, "SDL_PauseAudioDevice", &api->PauseAudioDevice, reason) &&
-      Resolve(sdl, "SDL_GetAudioDeviceStatus", &api->GetAudioDeviceStatus, reason) &&
-      Resolve(sdl, "SDL_CloseAudioDevice", &api->CloseAudioDevice, reason) &&
-      Resolve(sdl, "SDL_PumpEvents", &api->PumpEvents, reason) &&
-      Resolve(sdl, "SDL_PeepEvents", &api->PeepEvents, reason) &&
-      Resolve(sdl, "SDL_GameControllerOpen", &api->GameControllerOpen, reason) &&
-      Resolve(sdl, "SDL_GameControllerClose", &api->GameControllerClose, reason) &&
-      Resolve(sdl, "SDL_GameControllerGetJoystick", &api->GameControllerGetJoystick, reason) &&
-      Resolve(sdl, "SDL_JoystickInstanceID", &api->JoystickInstanceID, reason) &&
-      Resolve(sdl, "SDL_RWFromConstMem", &api->RWFromConstMem, reason) &&
-      Resolve(sdl, "SDL_LoadWAV_RW", &api->LoadWAV_RW, reason) &&
-      Resolve(sdl, "SDL_FreeWAV", &api->FreeWAV, reason);
+      sdl.Resolve("SDL_SetHint", &g_unguarded.SetHint, reason) &&
+      sdl.Resolve("SDL_SetHintWithPriority", &g_unguarded.SetHintWithPriority, reason) &&
+      sdl.Resolve("SDL_InitSubSystem", &g_unguarded.InitSubSystem, reason) &&
+      sdl.Resolve("SDL_QuitSubSystem", &g_unguarded.QuitSubSystem, reason) &&
+      sdl.Resolve("SDL_GetError", &api->GetError, reason) &&
+      sdl.Resolve("SDL_GetCurrentAudioDriver", &api->GetCurrentAudioDriver, reason) &&
+      sdl.Resolve("SDL_OpenAudioDevice", &api->OpenAudioDevice, reason) &&
+      sdl.Resolve("SDL_PauseAudioDevice", &api->PauseAudioDevice, reason) &&
+      sdl.Resolve("SDL_GetAudioDeviceStatus", &api->GetAudioDeviceStatus, reason) &&
+      sdl.Resolve("SDL_CloseAudioDevice", &api->CloseAudioDevice, reason) &&
+      sdl.Resolve("SDL_PumpEvents", &api->PumpEvents, reason) &&
+      sdl.Resolve("SDL_PeepEvents", &api->PeepEvents, reason) &&
+      sdl.Resolve("SDL_GameControllerOpen", &api->GameControllerOpen, reason) &&
+      sdl.Resolve("SDL_GameControllerClose", &api->GameControllerClose, reason) &&
+      sdl.Resolve("SDL_GameControllerGetJoystick", &api->GameControllerGetJoystick, reason) &&
+      sdl.Resolve("SDL_JoystickInstanceID", &api->JoystickInstanceID, reason) &&
+      sdl.Resolve("SDL_RWFromConstMem", &api->RWFromConstMem, reason) &&
+      sdl.Resolve("SDL_LoadWAV_RW", &api->LoadWAV_RW, reason) &&
+      sdl.Resolve("SDL_FreeWAV", &api->FreeWAV, reason);
   if (!resolved) return false;
   api->SetHint = LockedSetHint;
   api->SetHintWithPriority = LockedSetHintWithPriority;
   api->InitSubSystem = LockedInitSubSystem;
   api->QuitSubSystem = LockedQuitSubSystem;
+  // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
+  api->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return true;
 }
 
 }  // namespace
 
-const SdlApi* LoadSdlApi(std::string* error) {
-  static QLibrary sdl;  // never unloaded: the audio thread and SDL's own atexit work run on its code
-  static SdlApi api;
-  static std::string reason;
-  static bool loaded = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    loaded = Load(sdl, &api, &reason);
-    // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the program would not end.
-    if (loaded) api.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  });
-  if (!loaded && error) *error = reason;
-  return loaded ? &api : nullptr;
-}
+const SdlApi* LoadSdlApi(std::string* error) { return LoadOnce<SdlApi, Load>(error); }
 
 }  // namespace chompo

@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sdlsound.h"
+#include "mixedsound.h"
 #include "wavclip.h"
 
 namespace chompo {
@@ -220,7 +220,7 @@ class SoundServer : public ::testing::Test {
   }
 
   PulseRig pulse_;
-  SdlSoundBackend backend_;
+  MixedSound backend_;
 };
 
 // Follows the clip through the recording from its onset: every sample must come out unchanged and in order.
@@ -320,7 +320,7 @@ TEST_F(SoundServer, FourClipsAtOnceComeOutAsTheMixerLimitsThem) {
         60000);
     // A round again starts from silence: every clip at its end, the limiter's release over.
     PollUntil([&] { return std::none_of(channels.begin(), channels.end(), [](SoundChannel* ch) {
-                 return static_cast<SdlSoundChannel*>(ch)->Playing();
+                 return static_cast<MixedChannel*>(ch)->Playing();
                }); },
               60000);
     RunFor(1500);
@@ -411,7 +411,7 @@ TEST(SoundWithoutServer, SaysSoOnceAndStaysQuiet) {
   qputenv("HOME", QFile::encodeName(dir.path()));
   qunsetenv("PULSE_SERVER");
   qunsetenv("SDL_AUDIODRIVER");
-  SdlSoundBackend backend;
+  MixedSound backend;
   SoundChannel* beep = backend.CreateChannel("MPlayer_Beep");
   beep->SetFileName((std::string(CHOMPO_SOUND_DIR) + "/BEEP.WAV").c_str());
   ASSERT_TRUE(beep->Open());

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "mixedsound.h"
 #include "recordingsound.h"
-#include "sdlsound.h"
 #include "virtualclock.h"
 
 namespace chompo {
@@ -33,7 +33,7 @@ struct ClipInfo {
 constexpr ClipInfo kClipA{"SOUND/A.WAV", 1000, 300};
 constexpr ClipInfo kClipB{"SOUND/B.WAV", 15000, 200};
 constexpr const char* kMissing = "SOUND/MISSING.WAV";
-constexpr int kRate = SdlSoundBackend::kRate;
+constexpr int kRate = MixedSound::kRate;
 
 int Frames(const ClipInfo& c) { return c.milliseconds * kRate / 1000; }
 
@@ -230,7 +230,7 @@ class SdlRig final : public SoundRig {
   explicit SdlRig(bool start_output = true) {
     // Waits count mixed frames: a wait ends at the end of the buffer that reaches its count, and the output
     // stands still until the next one.
-    tolerance = 2 * 1000.0 * SdlSoundBackend::kChunkFrames / kRate + 1;
+    tolerance = 2 * 1000.0 * MixedSound::kChunkFrames / kRate + 1;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_TRUE(dir_.isValid());
     WriteFile(dir_.filePath(kClipA.path), MakeWav(kClipA));
@@ -238,7 +238,7 @@ class SdlRig final : public SoundRig {
     // Paths are relative to the working directory, as the program's are.
     old_dir_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    channel_ = static_cast<SdlSoundChannel*>(backend_.CreateChannel("MPlayer_Test"));
+    channel_ = static_cast<MixedChannel*>(backend_.CreateChannel("MPlayer_Test"));
     if (start_output) {
       std::string error;
       ok = backend_.StartOutput(&error);
@@ -287,7 +287,7 @@ class SdlRig final : public SoundRig {
   bool Playing() override { return channel_->Playing(); }
   Heard Last() override { return trace_.Last(); }
 
-  SdlSoundBackend& Backend() { return backend_; }
+  MixedSound& Backend() { return backend_; }
   OutputTrace& Trace() { return trace_; }
   QTemporaryDir& Dir() { return dir_; }
   bool ok = false;
@@ -296,8 +296,8 @@ class SdlRig final : public SoundRig {
   QTemporaryDir dir_;
   QString old_dir_;
   bool free_ = false;
-  SdlSoundBackend backend_;
-  SdlSoundChannel* channel_ = nullptr;
+  MixedSound backend_;
+  MixedChannel* channel_ = nullptr;
   OutputTrace trace_;
 };
 
@@ -466,7 +466,7 @@ TEST(SdlSound, AMutedClipPlaysOnUnheardAndIsHeardFromWhereItGotTo) {
   EXPECT_EQ(runs[0].clip, 'A');
   // Heard from where the muted half took it (the output is stepped by whole buffers), on to the end.
   EXPECT_GE(runs[0].first, Frames(kClipA) / 2);
-  EXPECT_LE(runs[0].first, Frames(kClipA) / 2 + SdlSoundBackend::kChunkFrames);
+  EXPECT_LE(runs[0].first, Frames(kClipA) / 2 + MixedSound::kChunkFrames);
   EXPECT_EQ(runs[0].last, last);
 
   // Muted for a whole clip: it plays, it ends, and nothing more is heard.
@@ -555,7 +555,7 @@ TEST(SdlSound, TheOutputClosesWhenSilentAndAStoppedClipResumesWhereItStood) {
 TEST(SdlSound, WithoutAUsableDriverItFallsBackToSilence) {
   // As on a machine without a sound device: the program must still run.
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  SdlSoundBackend backend;
+  MixedSound backend;
   std::string error;
   ASSERT_TRUE(backend.StartOutput(&error)) << error;
   EXPECT_TRUE(backend.UsingDummyDriver());
@@ -580,7 +580,7 @@ TEST(SdlSound, PlayReachesTheMixerWithinTwoBuffers) {
   // The buffer being mixed during Play may miss it; the next one carries the sound from its first frame.
   const std::int64_t first = rig.Trace().FirstSoundFrom(before);
   ASSERT_GE(first, 0);
-  EXPECT_LE(first - before, 2 * SdlSoundBackend::kChunkFrames);
+  EXPECT_LE(first - before, 2 * MixedSound::kChunkFrames);
   std::printf("[ measured ] Play call %lld us, sound %lld frames after it in the mix\n",
               static_cast<long long>(play_us), static_cast<long long>(first - before));
 }

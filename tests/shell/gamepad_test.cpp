@@ -13,8 +13,8 @@
 #include "controls.h"
 #include "game.h"
 #include "gamepad.h"
+#include "mixedsound.h"
 #include "recordingbuttons.h"
-#include "sdlsound.h"
 #include "testdevice.h"
 
 namespace chompo {
@@ -231,7 +231,7 @@ TEST(OneSdl, TheSoundRestartsWhileControllersComeAndGo) {
   std::atomic<bool> done{false};
   std::atomic<int> restarts{0};
   std::unique_ptr<QThread> sound(QThread::create([&] {
-    SdlSoundBackend backend;  // made here, so its own timer belongs to this thread
+    MixedSound backend;  // made here, so its own timer belongs to this thread
     while (!done) {
       if (backend.StartOutput(nullptr)) ++restarts;
       backend.Shutdown();

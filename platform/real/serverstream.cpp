@@ -1,14 +1,15 @@
 // Our own PulseAudio stream: libpulse's threaded mainloop, its write requests answered by the mixer.
-#include "pulseoutput.h"
+#include "serverstream.h"
 
 #include <pulse/pulseaudio.h>
 
-#include <QLibrary>
 #include <sys/time.h>
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
+
+#include "runtimelibrary.h"
+#include "steadyclock.h"
 
 namespace chompo {
 
@@ -47,88 +48,66 @@ struct PulseApi {
 
 namespace {
 
-template <typename F>
-bool Resolve(QLibrary& library, const char* symbol, F* out, std::string* reason) {
-  *out = reinterpret_cast<F>(library.resolve(symbol));
-  if (!*out) *reason = std::string("Missing ") + symbol + " in the PulseAudio library";
-  return *out != nullptr;
-}
-
 bool Load(PulseApi* api, std::string* reason) {
-  static QLibrary pulse;  // never unloaded: its threads and atexit work run on its code
-  pulse.setFileNameAndVersion(QStringLiteral("pulse"), 0);
-  pulse.setLoadHints(QLibrary::PreventUnloadHint);
-  if (!pulse.load()) {
-    *reason = pulse.errorString().toStdString();
-    return false;
-  }
-  return Resolve(pulse, "pa_threaded_mainloop_new", &api->mainloop_new, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_free", &api->mainloop_free, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_start", &api->mainloop_start, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_stop", &api->mainloop_stop, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_lock", &api->mainloop_lock, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_unlock", &api->mainloop_unlock, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_wait", &api->mainloop_wait, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_signal", &api->mainloop_signal, reason) &&
-         Resolve(pulse, "pa_threaded_mainloop_get_api", &api->mainloop_get_api, reason) &&
-         Resolve(pulse, "pa_context_new", &api->context_new, reason) &&
-         Resolve(pulse, "pa_context_unref", &api->context_unref, reason) &&
-         Resolve(pulse, "pa_context_set_state_callback", &api->context_set_state_callback, reason) &&
-         Resolve(pulse, "pa_context_connect", &api->context_connect, reason) &&
-         Resolve(pulse, "pa_context_disconnect", &api->context_disconnect, reason) &&
-         Resolve(pulse, "pa_context_get_state", &api->context_get_state, reason) &&
-         Resolve(pulse, "pa_context_errno", &api->context_errno, reason) &&
-         Resolve(pulse, "pa_stream_new", &api->stream_new, reason) &&
-         Resolve(pulse, "pa_stream_unref", &api->stream_unref, reason) &&
-         Resolve(pulse, "pa_stream_set_state_callback", &api->stream_set_state_callback, reason) &&
-         Resolve(pulse, "pa_stream_set_write_callback", &api->stream_set_write_callback, reason) &&
-         Resolve(pulse, "pa_stream_set_underflow_callback", &api->stream_set_underflow_callback, reason) &&
-         Resolve(pulse, "pa_stream_connect_playback", &api->stream_connect_playback, reason) &&
-         Resolve(pulse, "pa_stream_disconnect", &api->stream_disconnect, reason) &&
-         Resolve(pulse, "pa_stream_get_state", &api->stream_get_state, reason) &&
-         Resolve(pulse, "pa_stream_begin_write", &api->stream_begin_write, reason) &&
-         Resolve(pulse, "pa_stream_write", &api->stream_write, reason) &&
-         Resolve(pulse, "pa_stream_set_buffer_attr", &api->stream_set_buffer_attr, reason) &&
-         Resolve(pulse, "pa_operation_unref", &api->operation_unref, reason) &&
-         Resolve(pulse, "pa_strerror", &api->strerror, reason);
-}
-
-const PulseApi* LoadPulseApi(std::string* error) {
-  static PulseApi api;
-  static std::string reason;
-  static bool loaded = false;
-  static std::once_flag once;
-  std::call_once(once, [] { loaded = Load(&api, &reason); });
-  if (!loaded && error) *error = reason;
-  return loaded ? &api : nullptr;
+  static RuntimeLibrary pulse("PulseAudio");
+  if (!pulse.Load({{"pulse", 0}}, reason)) return false;
+  return pulse.Resolve("pa_threaded_mainloop_new", &api->mainloop_new, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_free", &api->mainloop_free, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_start", &api->mainloop_start, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_stop", &api->mainloop_stop, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_lock", &api->mainloop_lock, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_unlock", &api->mainloop_unlock, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_wait", &api->mainloop_wait, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_signal", &api->mainloop_signal, reason) &&
+         pulse.Resolve("pa_threaded_mainloop_get_api", &api->mainloop_get_api, reason) &&
+         pulse.Resolve("pa_context_new", &api->context_new, reason) &&
+         pulse.Resolve("pa_context_unref", &api->context_unref, reason) &&
+         pulse.Resolve("pa_context_set_state_callback", &api->context_set_state_callback, reason) &&
+         pulse.Resolve("pa_context_connect", &api->context_connect, reason) &&
+         pulse.Resolve("pa_context_disconnect", &api->context_disconnect, reason) &&
+         pulse.Resolve("pa_context_get_state", &api->context_get_state, reason) &&
+         pulse.Resolve("pa_context_errno", &api->context_errno, reason) &&
+         pulse.Resolve("pa_stream_new", &api->stream_new, reason) &&
+         pulse.Resolve("pa_stream_unref", &api->stream_unref, reason) &&
+         pulse.Resolve("pa_stream_set_state_callback", &api->stream_set_state_callback, reason) &&
+         pulse.Resolve("pa_stream_set_write_callback", &api->stream_set_write_callback, reason) &&
+         pulse.Resolve("pa_stream_set_underflow_callback", &api->stream_set_underflow_callback, reason) &&
+         pulse.Resolve("pa_stream_connect_playback", &api->stream_connect_playback, reason) &&
+         pulse.Resolve("pa_stream_disconnect", &api->stream_disconnect, reason) &&
+         pulse.Resolve("pa_stream_get_state", &api->stream_get_state, reason) &&
+         pulse.Resolve("pa_stream_begin_write", &api->stream_begin_write, reason) &&
+         pulse.Resolve("pa_stream_write", &api->stream_write, reason) &&
+         pulse.Resolve("pa_stream_set_buffer_attr", &api->stream_set_buffer_attr, reason) &&
+         pulse.Resolve("pa_operation_unref", &api->operation_unref, reason) &&
+         pulse.Resolve("pa_strerror", &api->strerror, reason);
 }
 
 constexpr std::uint32_t BytesOf(int ms) {
-  return static_cast<std::uint32_t>(ms) * PulseOutput::kRate / 1000 * sizeof(std::int16_t);
+  return static_cast<std::uint32_t>(ms) * kOutputRate / 1000 * sizeof(std::int16_t);
 }
 
 }  // namespace
 
-PulseOutput::PulseOutput(FillFunction fill, void* user) : fill_(fill), user_(user) {}
+ServerStream::ServerStream(PullFunction pull, void* user) : pull_(pull), user_(user) {}
 
-PulseOutput::~PulseOutput() { Close(); }
+ServerStream::~ServerStream() { Close(); }
 
-void PulseOutput::ContextChanged(pa_context* context, void* self) {
-  auto& out = *static_cast<PulseOutput*>(self);
+void ServerStream::ContextChanged(pa_context* context, void* self) {
+  auto& out = *static_cast<ServerStream*>(self);
   const pa_context_state_t state = out.api_->context_get_state(context);
   if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) out.lost_ = true;
   out.api_->mainloop_signal(out.mainloop_, 0);  // for WaitReady
 }
 
-void PulseOutput::StreamChanged(pa_stream* stream, void* self) {
-  auto& out = *static_cast<PulseOutput*>(self);
+void ServerStream::StreamChanged(pa_stream* stream, void* self) {
+  auto& out = *static_cast<ServerStream*>(self);
   const pa_stream_state_t state = out.api_->stream_get_state(stream);
   if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) out.lost_ = true;
   out.api_->mainloop_signal(out.mainloop_, 0);  // for WaitReady
 }
 
-void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
-  auto& out = *static_cast<PulseOutput*>(self);
+void ServerStream::Write(pa_stream* stream, std::size_t bytes, void* self) {
+  auto& out = *static_cast<ServerStream*>(self);
   while (bytes >= sizeof(std::int16_t)) {
     void* data = nullptr;
     std::size_t n = bytes;
@@ -136,26 +115,26 @@ void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
     if (out.api_->stream_begin_write(stream, &data, &n) < 0 || !data || n < sizeof(std::int16_t)) return;
     n = std::min(n, bytes);
     n -= n % sizeof(std::int16_t);
-    out.fill_(out.user_, static_cast<std::int16_t*>(data), static_cast<int>(n / sizeof(std::int16_t)));
+    out.pull_(out.user_, static_cast<std::int16_t*>(data), static_cast<int>(n / sizeof(std::int16_t)));
     if (out.api_->stream_write(stream, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
     bytes -= n;
   }
   // A stretch without underruns brings the target back down a step at a time.
   if (out.adaptive_ && out.target_ms_ > out.buffer_.target_ms &&
-      Clock::now() - out.last_change_ >= std::chrono::milliseconds(out.buffer_.shrink_after_ms)) {
+      SteadyClock().Milliseconds() - out.last_change_ms_ >= out.buffer_.shrink_after_ms) {
     out.Retarget(std::max(out.buffer_.target_ms, out.target_ms_ - out.buffer_.grow_ms));
   }
 }
 
-void PulseOutput::Underflow(pa_stream*, void* self) {
-  auto& out = *static_cast<PulseOutput*>(self);
+void ServerStream::Underflow(pa_stream*, void* self) {
+  auto& out = *static_cast<ServerStream*>(self);
   ++out.underruns_;
   if (out.adaptive_ && out.target_ms_ < out.buffer_.longest_ms) {
     out.Retarget(std::min(out.buffer_.longest_ms, out.target_ms_ + out.buffer_.grow_ms));
   }
 }
 
-void PulseOutput::Retarget(int target_ms) {
+void ServerStream::Retarget(int target_ms) {
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
   attr.tlength = BytesOf(target_ms);
@@ -164,16 +143,16 @@ void PulseOutput::Retarget(int target_ms) {
   attr.fragsize = static_cast<std::uint32_t>(-1);
   if (pa_operation* op = api_->stream_set_buffer_attr(stream_, &attr, nullptr, nullptr)) api_->operation_unref(op);
   target_ms_ = target_ms;
-  last_change_ = Clock::now();
+  last_change_ms_ = SteadyClock().Milliseconds();
 }
 
-void PulseOutput::TimedOut(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-  auto& out = *static_cast<PulseOutput*>(self);
+void ServerStream::TimedOut(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+  auto& out = *static_cast<ServerStream*>(self);
   out.timed_out_ = true;
   out.api_->mainloop_signal(out.mainloop_, 0);
 }
 
-bool PulseOutput::WaitReady(int timeout_ms, std::string* error) {
+bool ServerStream::WaitReady(int timeout_ms, std::string* error) {
   // Under the mainloop's lock, woken by the state callbacks or by a timer at the deadline: libpulse has no timed
   // wait of its own.
   timeval deadline{};
@@ -183,7 +162,7 @@ bool PulseOutput::WaitReady(int timeout_ms, std::string* error) {
   if (deadline.tv_usec >= 1000000) deadline.tv_sec += 1, deadline.tv_usec -= 1000000;
   pa_mainloop_api* loop = api_->mainloop_get_api(mainloop_);
   timed_out_ = false;
-  pa_time_event* timer = loop->time_new(loop, &deadline, &PulseOutput::TimedOut, this);
+  pa_time_event* timer = loop->time_new(loop, &deadline, &ServerStream::TimedOut, this);
   bool ready = false;
   for (;;) {
     const pa_context_state_t context = api_->context_get_state(context_);
@@ -206,10 +185,12 @@ bool PulseOutput::WaitReady(int timeout_ms, std::string* error) {
   return ready;
 }
 
-bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error) {
+bool ServerStream::Open(std::string* error) {
+  const Buffer buffer = next_buffer_;
+  const int timeout_ms = kTimeoutMs;
   std::string reason;
   Close();
-  api_ = LoadPulseApi(&reason);
+  api_ = LoadOnce<PulseApi, Load>(&reason);
   if (!api_) {
     if (error) *error = reason;
     return false;
@@ -220,7 +201,7 @@ bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error)
   lost_ = false;
   underruns_ = 0;
   target_ms_ = buffer.target_ms;
-  last_change_ = Clock::now();
+  last_change_ms_ = SteadyClock().Milliseconds();
 
   mainloop_ = api_->mainloop_new();
   if (!mainloop_ || api_->mainloop_start(mainloop_) < 0) {
@@ -232,7 +213,7 @@ bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error)
   context_ = api_->context_new(api_->mainloop_get_api(mainloop_), "Chompo Simulator");
   bool ok = context_ != nullptr;
   if (ok) {
-    api_->context_set_state_callback(context_, &PulseOutput::ContextChanged, this);
+    api_->context_set_state_callback(context_, &ServerStream::ContextChanged, this);
     // A desktop without a server keeps it that way: none is started for us.
     ok = api_->context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
     if (!ok) reason = std::string("PulseAudio: ") + api_->strerror(api_->context_errno(context_));
@@ -241,12 +222,12 @@ bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error)
   }
   ok = ok && WaitReady(timeout_ms, &reason);
   if (ok) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, kOutputRate, 1};
     stream_ = api_->stream_new(context_, "Chompo Simulator", &spec, nullptr);
     if (stream_) {
-      api_->stream_set_state_callback(stream_, &PulseOutput::StreamChanged, this);
-      api_->stream_set_write_callback(stream_, &PulseOutput::Write, this);
-      api_->stream_set_underflow_callback(stream_, &PulseOutput::Underflow, this);
+      api_->stream_set_state_callback(stream_, &ServerStream::StreamChanged, this);
+      api_->stream_set_write_callback(stream_, &ServerStream::Write, this);
+      api_->stream_set_underflow_callback(stream_, &ServerStream::Underflow, this);
       pa_buffer_attr attr{};
       attr.maxlength = static_cast<std::uint32_t>(-1);
       attr.tlength = BytesOf(buffer.target_ms);
@@ -271,7 +252,7 @@ bool PulseOutput::Open(const Buffer& buffer, int timeout_ms, std::string* error)
   return true;
 }
 
-void PulseOutput::Close() {
+void ServerStream::Close() {
   if (!mainloop_) return;
   // Once the stream is gone under the lock no write request can come; stopping the loop joins its thread.
   api_->mainloop_lock(mainloop_);

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "soundoutput.h"
 
 // libpulse's own types, declared as it declares them.
 struct pa_context;
@@ -21,14 +22,8 @@ struct PulseApi;
 // SDL 2.26 asks the server for a buffer exactly one callback long (11.6 ms at 512 frames), which a busy desktop
 // cannot keep filled. Here the buffer is set in milliseconds of the server's target latency, and it grows after
 // an underrun and shrinks back slowly while the stream stays whole, as the server does for its own devices.
-class PulseOutput {
+class ServerStream final : public SoundOutput {
  public:
-  using Clock = std::chrono::steady_clock;
-  // Writes frames of mono 16-bit sound at kRate; runs on the stream's own thread.
-  using FillFunction = void (*)(void* user, std::int16_t* out, int frames);
-
-  static constexpr int kRate = 44100;
-
   struct Buffer {
     int target_ms;   // the server's target latency for the stream (tlength)
     int request_ms;  // how much the server asks for at a time (minreq)
@@ -37,19 +32,31 @@ class PulseOutput {
     int shrink_after_ms;  // this long without one, the target steps back toward target_ms by grow_ms
   };
 
-  PulseOutput(FillFunction fill, void* user);
-  ~PulseOutput();
-  PulseOutput(const PulseOutput&) = delete;
-  PulseOutput& operator=(const PulseOutput&) = delete;
+  // The program's buffer, chosen by measurement beside a plain 512-frame SDL client on a loaded two-core machine
+  // (bench/sound): a target of 30 ms had a tenth to a quarter of the client's gaps at a Play to sound of 13 ms
+  // (p50) and 21-30 ms (p99), where 20 and 25 ms had half or more of its gaps; growing by 10 ms after an
+  // underrun, up to 50 ms, and back after 10 s without one, halved the gaps under load again with the p99 still
+  // near 31 ms.
+  static constexpr Buffer kBuffer{30, 7, 50, 10, 10000};
+  // How long Open waits for a sound server that does not answer.
+  static constexpr int kTimeoutMs = 1000;
 
-  // Connects to the user's server (never starting one) and starts the stream; waits at most timeout_ms for the
-  // server. False, with the reason in *error, when the library is missing or no server answers. The user's own
-  // PULSE_LATENCY_MSEC, read by libpulse itself, overrides the buffer, and then it never changes.
-  bool Open(const Buffer& buffer, int timeout_ms, std::string* error);
-  // Ends the stream and the connection; Open may follow again.
-  void Close();
-  // The server went away or dropped the stream: nothing more will play until Close and Open.
-  bool Lost() const { return lost_.load(); }
+  ServerStream(PullFunction pull, void* user);
+  ~ServerStream() override;
+  ServerStream(const ServerStream&) = delete;
+  ServerStream& operator=(const ServerStream&) = delete;
+
+  // For the benchmarks: another buffer, from the next Open on.
+  void SetBuffer(const Buffer& buffer) { next_buffer_ = buffer; }
+
+  // Connects to the user's server (never starting one) and starts the stream. False, with the reason in *error,
+  // when the library is missing or no server answers. The user's own PULSE_LATENCY_MSEC, read by libpulse
+  // itself, overrides the buffer, and then it never changes.
+  bool Open(std::string* error) override;
+  // Ends the stream and the connection.
+  void Close() override;
+  // The server went away or dropped the stream.
+  bool Lost() const override { return lost_.load(); }
 
   // Times the server found the stream empty since Open, and the target latency now.
   int Underruns() const { return underruns_.load(); }
@@ -64,8 +71,9 @@ class PulseOutput {
   void Retarget(int target_ms);  // under the mainloop's lock
   bool WaitReady(int timeout_ms, std::string* error);  // under the mainloop's lock
 
-  FillFunction fill_;
+  PullFunction pull_;
   void* user_;
+  Buffer next_buffer_ = kBuffer;
   const PulseApi* api_ = nullptr;
   pa_threaded_mainloop* mainloop_ = nullptr;
   pa_context* context_ = nullptr;
@@ -76,7 +84,7 @@ class PulseOutput {
   std::atomic<int> underruns_{0};
   std::atomic<int> target_ms_{0};
   // The stream's thread only, or under the mainloop's lock.
-  Clock::time_point last_change_{};
+  std::int64_t last_change_ms_ = 0;  // on the process's steady clock
   bool timed_out_ = false;
 };
 
