@@ -52,21 +52,18 @@ void ViewSettings::Restore(SettingsStore& store) {
   ApplyCaptions(view[ViewSetting::kCaptions] == 1, false);
 }
 
-bool ViewSettings::Perform(Command command) {
+bool ViewSettings::Perform(Action command) {
   switch (command) {
-    case Command::kZoomIn: ZoomTo(NextZoom(Zoom())); return true;
-    case Command::kZoomOut: ZoomTo(PreviousZoom(Zoom())); return true;
-    case Command::kZoomReset: ZoomTo(100); return true;
-    case Command::kOnTop: SetOnTop(!on_top_); return true;
-    case Command::kMute: SetMuted(!muted_); return true;
-    case Command::kVolumeDown: SetVolume(volume_ - 1); return true;
-    case Command::kVolumeUp: SetVolume(volume_ + 1); return true;
-    case Command::kFade: SetFade(!fade_); return true;
-    case Command::kCaptions: SetCaptions(!captions_); return true;
-    case Command::kPlay:
-    case Command::kKeyList:
-    case Command::kSuspend:
-    case Command::kSnapshot: break;
+    case Action::kZoomIn: ZoomTo(NextZoom(Zoom())); return true;
+    case Action::kZoomOut: ZoomTo(PreviousZoom(Zoom())); return true;
+    case Action::kZoomReset: ZoomTo(100); return true;
+    case Action::kOnTop: SetOnTop(!on_top_); return true;
+    case Action::kMute: SetMuted(!muted_); return true;
+    case Action::kVolumeDown: SetVolume(volume_ - 1); return true;
+    case Action::kVolumeUp: SetVolume(volume_ + 1); return true;
+    case Action::kFade: SetFade(!fade_); return true;
+    case Action::kCaptions: SetCaptions(!captions_); return true;
+    default: break;
   }
   return false;
 }

@@ -51,7 +51,7 @@ class ViewSettings {
   // there. Restoring writes nothing.
   void Restore(SettingsStore& store);
   // The commands of the view; false for any other.
-  bool Perform(Command command);
+  bool Perform(Action command);
 
   int Zoom() const;
   // That step, or the largest below it that fits the screen; the device grows or shrinks about its centre.
