@@ -110,7 +110,8 @@ class Bindings {
   explicit Bindings(std::vector<Binding> rows) : rows_(std::move(rows)) {}
 
   const std::vector<Binding>& Rows() const { return rows_; }
-  // Binds the input anew: whatever it did in those places it no longer does. Added at the end if it is new.
+  // Binds the input anew: the rows that a press of it would reach go, the first one's place in the list taken
+  // by the new row; an input bound nowhere yet is added at the end.
   void Bind(const Binding& binding);
 
   // The binding of a key typed on a window of place with these modifiers, if any.
