@@ -4,9 +4,9 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
-#include "keyhelp.h"
+#include "bindings.h"
 
 namespace chompo {
 
@@ -18,23 +18,25 @@ constexpr const char* kToolkitValueOptions[] = {
     "title", "qwindowtitle", "icon", "qwindowicon", "style", "stylesheet", "session", "name"};
 constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-// Read with the options: the key table, its first column as wide as its widest keys.
+// Read with the options: the key list, its first column as wide as its widest keys.
 QString KeysText() {
+  const std::vector<KeyListLine> lines = DefaultBindings().KeyList();
   int width = 0;
-  for (const KeyHelpRow& row : kKeyHelp) {
-    if (row.keys) width = std::max(width, static_cast<int>(std::strlen(row.keys)));
+  for (const KeyListLine& line : lines) {
+    if (line.kind == KeyListLine::Kind::kKeys) width = std::max(width, static_cast<int>(line.keys.size()));
   }
   const QString indent(2 + width + 2, u' ');
   QString text;
-  for (const KeyHelpRow& row : kKeyHelp) {
-    const QString what = QString::fromUtf8(row.what);
-    if (!row.keys) {
-      text += u'\n' + what + u'\n';
-    } else if (!*row.keys) {
-      text += what + u'\n';
-    } else {
-      QString entry = QStringLiteral("  ") + QString::fromUtf8(row.keys).leftJustified(width + 2) + what;
-      text += entry.replace(u'\n', u'\n' + indent) + u'\n';
+  for (const KeyListLine& line : lines) {
+    const QString what = QString::fromStdString(line.what);
+    switch (line.kind) {
+      case KeyListLine::Kind::kHeading: text += u'\n' + what + u'\n'; break;
+      case KeyListLine::Kind::kNote: text += what + u'\n'; break;
+      case KeyListLine::Kind::kKeys: {
+        QString entry = QStringLiteral("  ") + QString::fromStdString(line.keys).leftJustified(width + 2) + what;
+        text += entry.replace(u'\n', u'\n' + indent) + u'\n';
+        break;
+      }
     }
   }
   return text;

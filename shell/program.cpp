@@ -2,11 +2,15 @@
 // and what joins them.
 #include "program.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "datafolders.h"
 #include "deviceaccessible.h"
@@ -31,29 +35,53 @@ void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about)
   });
 }
 
+namespace {
+
+QKeySequence KeySequence(const Input& input) {
+  const int control = input.modifiers == Modifiers::kControl ? static_cast<int>(Qt::ControlModifier) : 0;
+  return QKeySequence(input.code | control);
+}
+
+}  // namespace
+
 void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
-                   ViewSettings& view, std::function<void(Command)> rest) {
-  controls.SetCommandHandler([&splash, &keys, &view, rest = std::move(rest)](Command command) {
-    if (command == Command::kPlay) {
-      splash.Puls_PlayClick();
-    } else if (command == Command::kKeyList) {
-      keys.ShowInFront();
-    } else if (!view.Perform(command) && rest) {
-      rest(command);
+                   ViewSettings& view, std::function<void(Action)> rest) {
+  // The menu's items: their shortcuts from the bindings, and whatever triggers one (its shortcut or a click in
+  // the menu) presses its action.
+  const std::pair<QAction*, Action> items[] = {{splash.PM_1About, Action::kAbout},
+                                               {splash.PM_3Readme, Action::kReadme},
+                                               {splash.PM_4Whatsnew, Action::kWhatsNew},
+                                               {splash.PM_6Manual, Action::kManual},
+                                               {splash.PM_8Exit, Action::kExit}};
+  for (const auto& [item, action] : items) {
+    const std::vector<const Binding*> shortcuts = controls.Inputs().InputsOf(action, Source::kMenuKey);
+    item->setShortcut(shortcuts.empty() ? QKeySequence() : KeySequence(shortcuts.front()->input));
+    QObject::connect(item, &QAction::triggered, &splash, [&controls, action = action] { controls.Press(action); });
+  }
+  controls.SetCommandHandler([&splash, &keys, &view, rest = std::move(rest)](Action action) {
+    switch (action) {
+      case Action::kPlay: splash.Puls_PlayClick(); return;
+      case Action::kKeyList: keys.ShowInFront(); return;
+      case Action::kAbout: splash.PM_1AboutClick(); return;
+      case Action::kReadme: splash.PM_3ReadmeClick(); return;
+      case Action::kWhatsNew: splash.PM_4WhatsnewClick(); return;
+      case Action::kExit: splash.PM_8ExitClick(); return;
+      default: break;
     }
+    if (!view.Perform(action) && rest) rest(action);
   });
   splash.SetKeyHandler([&controls](int key, Qt::KeyboardModifiers modifiers, bool repeat) {
-    return controls.WindowKey(kOnSplash, key, modifiers, repeat);
+    return controls.KeyDown(kOnSplash, key, modifiers, repeat);
   });
   about.SetKeyHandler([&controls](int key, Qt::KeyboardModifiers modifiers, bool repeat) {
-    return controls.WindowKey(kOnAbout, key, modifiers, repeat);
+    return controls.KeyDown(kOnAbout, key, modifiers, repeat);
   });
 }
 
-std::function<void(Command)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device) {
-  return [&suspended, &device](Command command) {
-    if (command == Command::kSuspend) suspended.Toggle();
-    if (command == Command::kSnapshot) TakeSnapshot(device);
+std::function<void(Action)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device) {
+  return [&suspended, &device](Action action) {
+    if (action == Action::kSuspend) suspended.Toggle();
+    if (action == Action::kSnapshot) TakeSnapshot(device);
   };
 }
 
@@ -103,7 +131,7 @@ bool Program::Start() {
 
   splash_ = std::make_unique<SplashWindow>();
   about_ = std::make_unique<AboutWindow>();
-  key_list_ = std::make_unique<KeyListWindow>();
+  key_list_ = std::make_unique<KeyListWindow>(controls_.Inputs());
   JoinWindows(*device_, *splash_, *about_);
   RouteCommands(controls_, *splash_, *about_, *key_list_, *view_, ProgramCommands(*suspended_, *device_));
   // The clips are read by the set-up; the audio libraries and the output come once the splash is on screen

@@ -24,14 +24,15 @@ namespace chompo {
 // The three windows as the program joins them: the splash's menu on the device, the splash at the device's
 // first activation, the About window from the menu, and Play bringing the device onto the screen.
 void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about);
-// Where the controls' commands go: Play (a controller's Start, Enter on the splash) to the splash, the key list
-// to its window, the view's to the view, the rest (suspend, snapshot) to rest; and the splash's and About
-// window's keys to the controls.
+// Where the controls' commands go: Play (a controller's Start, Enter on the splash) and the menu's to the splash,
+// the key list to its window, the view's to the view, the rest (suspend, snapshot) to rest; the splash's and
+// About window's keys to the controls; and the menu's items their shortcuts from the bindings, each pressing its
+// action.
 void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
-                   ViewSettings& view, std::function<void(Command)> rest = {});
+                   ViewSettings& view, std::function<void(Action)> rest = {});
 
 // The program's own commands: suspend or resume the game, and the snapshot of the device.
-std::function<void(Command)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device);
+std::function<void(Action)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device);
 
 // What the game tells, passed to those who show it: each screen to the read-out's words, each cue to the
 // captions once they are made.

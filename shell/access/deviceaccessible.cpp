@@ -99,19 +99,39 @@ QString Describe(Schermata layout) {
   }
 }
 
-// The read-out's description; the buttons' come from the controls' table.
+// The read-out's description; the buttons' come from the controls' table and the bindings.
 constexpr const char* kReadOutElement = "Im_NumPos1";
 constexpr const char* kReadOutName = "Read-out";
-// The device's keys, as a screen reader offers them with the window.
-constexpr const char* kDeviceDescription =
-    "A pocket maze game and clock. Arrow keys walk the man; A, P and T press AMA, PRO and TIME; H lists every "
-    "key. Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom; Ctrl+T keeps "
-    "the device on top; M turns the sound off or on; Minus and Plus turn the volume down and up; L lets the "
-    "segments fade as liquid crystal does; C shows captions of the sounds; F5 suspends the game and exits, or "
-    "resumes a suspended game on the idle device; F12 saves a picture of the device; F1 About, F2 readme, F3 "
-    "what's new, Esc exits.";
 constexpr const char* kReadOutDescription = "The device's display: score, level, bonus or time";
 constexpr int kPartCount = 1 + kBlueButtonCount;
+
+// What a blue button does, and the keys of the device window that press it: "...; key A".
+QString ButtonDescription(const Controls& controls, BlueButton button) {
+  QString said = QString::fromLatin1(controls.Row(button).description);
+  QStringList keys;
+  for (const Binding* row : controls.Inputs().InputsOf(ActionOf(button), Source::kKey, true)) {
+    if (row->input.places & kOnDevice) keys << QString::fromStdString(row->keys);
+  }
+  if (!keys.isEmpty()) {
+    said += keys.size() == 1 ? QStringLiteral("; key ") : QStringLiteral("; keys ");
+    said += keys.join(QStringLiteral(", "));
+  }
+  return said;
+}
+
+// The device's keys, as a screen reader offers them with the window: the key list's first part, the device
+// window's, line by line.
+QString DeviceDescription(const Bindings& bindings) {
+  QString said = QStringLiteral("A pocket maze game and clock.");
+  int headings = 0;
+  for (const KeyListLine& line : bindings.KeyList()) {
+    if (line.kind == KeyListLine::Kind::kHeading && ++headings > 1) break;
+    if (line.kind != KeyListLine::Kind::kKeys) continue;
+    said += u' ' + QString::fromStdString(line.keys) + QStringLiteral(": ") +
+            QString::fromStdString(line.what).replace(u'\n', u' ');
+  }
+  return said;
+}
 
 // One child that is no widget of its own: the read-out (index 0) or a blue button, a rectangle of the face.
 class FacePart : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleTextInterface {
@@ -152,7 +172,8 @@ class FacePart : public QAccessibleInterface, public QAccessibleActionInterface,
     if (t == QAccessible::Name) return ReadOut() ? DescribeReadOut() : QString::fromLatin1(Button().name);
     if (t == QAccessible::Value && ReadOut()) return DescribeReadOut();
     if (t == QAccessible::Description) {
-      return QString::fromLatin1(ReadOut() ? kReadOutDescription : Button().description);
+      if (ReadOut()) return QString::fromLatin1(kReadOutDescription);
+      return ButtonDescription(window_->Input(), ButtonIndex());
     }
     return {};
   }
@@ -160,7 +181,7 @@ class FacePart : public QAccessibleInterface, public QAccessibleActionInterface,
   QStringList actionNames() const override { return ReadOut() ? QStringList() : QStringList{pressAction()}; }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& action) override {
-    if (action == pressAction() && !ReadOut()) window_->Input().Press(static_cast<BlueButton>(index_ - 1));
+    if (action == pressAction() && !ReadOut()) window_->Input().Press(ActionOf(ButtonIndex()));
   }
 
   // The read-out's words as read-only text, with neither a caret nor a selection.
@@ -189,7 +210,8 @@ class FacePart : public QAccessibleInterface, public QAccessibleActionInterface,
 
  private:
   bool ReadOut() const { return index_ == DeviceAccessible::kReadOutChild; }
-  const BlueButtonRow& Button() const { return window_->Input().Row(static_cast<BlueButton>(index_ - 1)); }
+  BlueButton ButtonIndex() const { return static_cast<BlueButton>(index_ - 1); }
+  const BlueButtonRow& Button() const { return window_->Input().Row(ButtonIndex()); }
 
   DeviceWindow* window_;
   int index_;
@@ -302,7 +324,7 @@ QAccessibleInterface* DeviceAccessible::childAt(int x, int y) const {
 
 QString DeviceAccessible::text(QAccessible::Text t) const {
   if (t == QAccessible::Name) return QStringLiteral("Chompo Simulator");
-  if (t == QAccessible::Description) return QString::fromLatin1(kDeviceDescription);
+  if (t == QAccessible::Description) return DeviceDescription(Window()->Input().Inputs());
   return QAccessibleWidget::text(t);
 }
 

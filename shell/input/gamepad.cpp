@@ -1,79 +1,53 @@
 // Game controllers through SDL's game-controller support, from the SDL library the sound uses too.
 #include "gamepad.h"
 
-#include <QElapsedTimer>
+#include <SDL.h>
+
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <SDL.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
-#include "game.h"
 #include "sdlapi.h"
 
 namespace chompo {
 
-namespace {
+static_assert(SDL_CONTROLLER_BUTTON_MAX <= kPadButtons, "a pad button beyond the mapper's room");
 
-int DpadKey(int button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kKeyUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kKeyDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kKeyLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kKeyRight;
-    default: return 0;
-  }
-}
-
-// The face buttons across the top of the diamond, left to right, as the device's row reads: the left one AMA,
-// the top one PRO, the right one TIME (X, Y and B on an Xbox pad; square, triangle and circle on a
-// PlayStation one). SDL names them by where they sit on an Xbox pad; the labels of other pads are not asked.
-int BlueButtonOf(int button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(BlueButton::kAma);
-    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(BlueButton::kPro);
-    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(BlueButton::kTime);
-    default: return -1;
-  }
-}
-
-}  // namespace
-
-void PadOutputs::Add(PadEvent event, int code) {
+void PadOutputs::Add(Action action, PadOutput::Kind kind) {
   if (count == kCapacity) {
     std::fputs("gamepad: more outputs than room for them\n", stderr);
     std::abort();
   }
-  items[count++] = {event, code};
+  items[count++] = {action, kind};
 }
 
 PadOutputs PadMapper::Button(int button, bool down, std::int64_t now_ms) {
   PadOutputs out;
-  if (button == SDL_CONTROLLER_BUTTON_START) {
-    if (down) out.Add(PadEvent::Play, 0);
-    return out;
-  }
-  const int blue = BlueButtonOf(button);
-  if (blue >= 0) {
-    if (down != button_held_[blue]) {
-      button_held_[blue] = down;
-      out.Add(down ? PadEvent::ButtonDown : PadEvent::ButtonUp, blue);
-    }
-    return out;
-  }
-  const int key = DpadKey(button);
-  if (key == 0) return out;
-  int* end = dpad_held_ + dpad_count_;
-  int* found = std::find(dpad_held_, end, key);
-  if (found != end) {
+  if (button < 0 || button >= kPadButtons) return out;
+  Steering* end = steering_ + steering_count_;
+  Steering* found = std::find_if(steering_, end, [button](const Steering& s) { return s.button == button; });
+  const bool was_steering = found != end;
+  if (was_steering) {
     std::copy(found + 1, end, found);
-    --dpad_count_;
+    --steering_count_;
   }
-  if (down) dpad_held_[dpad_count_++] = key;
-  dpad_latest_ = dpad_count_ ? dpad_held_[dpad_count_ - 1] : 0;
-  return Follow(now_ms);
+  const std::optional<Action> bound = bindings_.Pad(Source::kPadButton, button);
+  if (down && bound && IsArrow(*bound) && !held_[button]) {
+    steering_[steering_count_++] = {button, *bound};
+    return Follow(now_ms);
+  }
+  if (was_steering) return Follow(now_ms);
+  if (down && bound && !held_[button]) {
+    held_[button] = bound;
+    out.Add(*bound, PadOutput::kDown);
+  } else if (!down && held_[button]) {
+    out.Add(*held_[button], PadOutput::kUp);
+    held_[button].reset();
+  }
+  return out;
 }
 
 PadOutputs PadMapper::Axis(int axis, int value, std::int64_t now_ms) {
@@ -86,25 +60,31 @@ PadOutputs PadMapper::Axis(int axis, int value, std::int64_t now_ms) {
   }
   // The axis pushed further decides; a direction already held lets go only below the release threshold.
   const int ax = std::abs(stick_x_), ay = std::abs(stick_y_);
-  const int held_strength = stick_key_ == kKeyLeft || stick_key_ == kKeyRight ? ax : stick_key_ ? ay : 0;
+  const bool across = stick_direction_ == kStickLeft || stick_direction_ == kStickRight;
+  const int held_strength = across ? ax : stick_direction_ >= 0 ? ay : 0;
   if (std::max(ax, ay) >= kStickPress) {
-    stick_key_ = ax >= ay ? (stick_x_ < 0 ? kKeyLeft : kKeyRight) : (stick_y_ < 0 ? kKeyUp : kKeyDown);
+    stick_direction_ =
+        ax >= ay ? (stick_x_ < 0 ? kStickLeft : kStickRight) : (stick_y_ < 0 ? kStickUp : kStickDown);
   } else if (held_strength < kStickRelease) {
-    stick_key_ = 0;
+    stick_direction_ = -1;
   }
   return Follow(now_ms);
 }
 
-int PadMapper::Wanted() const { return dpad_latest_ ? dpad_latest_ : stick_key_; }
+std::optional<Action> PadMapper::Wanted() const {
+  if (steering_count_) return steering_[steering_count_ - 1].arrow;
+  if (stick_direction_ < 0) return std::nullopt;
+  return bindings_.Pad(Source::kPadStick, stick_direction_);
+}
 
 PadOutputs PadMapper::Follow(std::int64_t now_ms) {
   PadOutputs out;
-  const int wanted = Wanted();
-  if (wanted == key_) return out;
-  if (key_) out.Add(PadEvent::KeyUp, key_);
-  key_ = wanted;
-  if (key_) {
-    out.Add(PadEvent::KeyDown, key_);
+  const std::optional<Action> wanted = Wanted();
+  if (wanted == direction_) return out;
+  if (direction_) out.Add(*direction_, PadOutput::kUp);
+  direction_ = wanted;
+  if (direction_) {
+    out.Add(*direction_, PadOutput::kDown);
     next_repeat_ms_ = now_ms + kRepeatDelayMs;
   }
   return out;
@@ -112,8 +92,8 @@ PadOutputs PadMapper::Follow(std::int64_t now_ms) {
 
 PadOutputs PadMapper::Tick(std::int64_t now_ms) {
   PadOutputs out;
-  if (key_ && now_ms >= next_repeat_ms_) {
-    out.Add(PadEvent::KeyDown, key_);
+  if (direction_ && now_ms >= next_repeat_ms_) {
+    out.Add(*direction_, PadOutput::kRepeat);
     next_repeat_ms_ = std::max(next_repeat_ms_ + repeat_interval_ms_, now_ms + 1);
   }
   return out;
@@ -121,12 +101,14 @@ PadOutputs PadMapper::Tick(std::int64_t now_ms) {
 
 PadOutputs PadMapper::Release() {
   PadOutputs out;
-  for (int b = 0; b < kBlueButtonCount; ++b) {
-    if (button_held_[b]) out.Add(PadEvent::ButtonLost, b);
-    button_held_[b] = false;
+  for (std::optional<Action>& held : held_) {
+    if (held) out.Add(*held, PadOutput::kLost);
+    held.reset();
   }
-  if (key_) out.Add(PadEvent::KeyUp, key_);
-  key_ = dpad_latest_ = dpad_count_ = stick_key_ = stick_x_ = stick_y_ = 0;
+  if (direction_) out.Add(*direction_, PadOutput::kLost);
+  direction_.reset();
+  steering_count_ = stick_x_ = stick_y_ = 0;
+  stick_direction_ = -1;
   return out;
 }
 
@@ -139,20 +121,16 @@ constexpr int kPollForControllerMs = 1000;
 // Events taken from SDL's queue at a time.
 constexpr int kEventBatch = 64;
 
-std::int64_t NowMs() {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  return clock.elapsed();
-}
-
 int RepeatIntervalMs() {
-  const int rate = QGuiApplication::styleHints() ? QGuiApplication::styleHints()->keyboardAutoRepeatRate() : 30;
+  const int rate =
+      QGuiApplication::styleHints() ? QGuiApplication::styleHints()->keyboardAutoRepeatRate() : 30;
   return rate > 0 ? std::max(10, 1000 / rate) : 33;
 }
 
 }  // namespace
 
-Gamepad::Gamepad(Controls& controls) : controls_(controls), mapper_(RepeatIntervalMs()) {
+Gamepad::Gamepad(Controls& controls, ElapsedClock& clock)
+    : controls_(controls), clock_(clock), mapper_(controls.Inputs(), RepeatIntervalMs()) {
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Gamepad::Poll);
 }
@@ -185,8 +163,8 @@ bool Gamepad::Start(std::string* error) {
 }
 
 int Gamepad::Connected() const {
-  return static_cast<int>(std::count_if(std::begin(controllers_), std::end(controllers_),
-                                        [](void* c) { return c != nullptr; }));
+  return static_cast<int>(
+      std::count_if(std::begin(controllers_), std::end(controllers_), [](void* c) { return c != nullptr; }));
 }
 
 void Gamepad::Open(int device_index) {
@@ -223,9 +201,11 @@ void Gamepad::Handle(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      Apply(mapper_.Button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, NowMs()));
+      Apply(mapper_.Button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, clock_.Milliseconds()));
       break;
-    case SDL_CONTROLLERAXISMOTION: Apply(mapper_.Axis(e.caxis.axis, e.caxis.value, NowMs())); break;
+    case SDL_CONTROLLERAXISMOTION:
+      Apply(mapper_.Axis(e.caxis.axis, e.caxis.value, clock_.Milliseconds()));
+      break;
     default: break;  // the same input as joystick events, touchpads, motion sensors, sound devices
   }
 }
@@ -234,34 +214,27 @@ void Gamepad::Poll() {
   if (!started_) return;
   const SdlApi* api = LoadSdlApi(nullptr);
   api->PumpEvents();
-  // Everything queued is taken, what nobody reads too: SDL's queue holds 65,535 events, and once a touchpad or
-  // a motion sensor has filled it no button press gets in.
+  // Everything queued is taken, what nobody reads too: SDL's queue holds 65,535 events, and once a touchpad
+  // or a motion sensor has filled it no button press gets in.
   SDL_Event events[kEventBatch];
   for (int n; (n = api->PeepEvents(events, kEventBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0;) {
     for (int i = 0; i < n; ++i) Handle(events[i]);
     if (n < kEventBatch) break;
   }
-  Apply(mapper_.Tick(NowMs()));
+  Apply(mapper_.Tick(clock_.Milliseconds()));
   const int interval = Connected() ? kPollWithControllerMs : kPollForControllerMs;
   if (timer_.interval() != interval) timer_.setInterval(interval);
 }
 
 void Gamepad::Apply(const PadOutputs& outputs) {
   for (int i = 0; i < outputs.count; ++i) {
-    const PadOutputs::Item& item = outputs.items[i];
-    if (item.event == PadEvent::Play) {
-      controls_.Perform(Command::kPlay);
-      continue;
-    }
-    if (active_ && !active_()) continue;
-    const auto button = static_cast<BlueButton>(item.code);
-    switch (item.event) {
-      case PadEvent::KeyDown: controls_.ArrowDown(item.code); break;
-      case PadEvent::KeyUp: controls_.ArrowUp(item.code); break;
-      case PadEvent::ButtonDown: controls_.ButtonDown(button, true); break;
-      case PadEvent::ButtonUp: controls_.ButtonUp(button, true); break;
-      case PadEvent::ButtonLost: controls_.ButtonUp(button, false); break;
-      case PadEvent::Play: break;
+    const PadOutput& item = outputs.items[i];
+    if (IsGameAction(item.action) && active_ && !active_()) continue;
+    switch (item.kind) {
+      case PadOutput::kDown: controls_.ActionDown(item.action); break;
+      case PadOutput::kRepeat: controls_.ActionDown(item.action, true); break;
+      case PadOutput::kUp: controls_.ActionUp(item.action); break;
+      case PadOutput::kLost: controls_.ActionUp(item.action, false); break;
     }
   }
 }

@@ -18,17 +18,17 @@ namespace chompo {
 constexpr ViewSettingRow ViewSettings::kRows[kViewSettingCount] = {
     {.setting = ViewSetting::kZoom, .key = "Zoom", .fallback = 100,
      .values = {.low = kZoomSteps[0], .high = kZoomSteps[std::size(kZoomSteps) - 1], .steps = kZoomSteps},
-     .commands = {.up = Command::kZoomIn, .down = Command::kZoomOut, .reset = Command::kZoomReset},
+     .actions = {.up = Action::kZoomIn, .down = Action::kZoomOut, .reset = Action::kZoomReset},
      .allowed = &ViewSettings::ZoomAllowed, .effect = &ViewSettings::ApplyZoom},
-    {.setting = ViewSetting::kOnTop, .key = "OnTop", .fallback = 0, .commands = {.toggle = Command::kOnTop},
+    {.setting = ViewSetting::kOnTop, .key = "OnTop", .fallback = 0, .actions = {.toggle = Action::kOnTop},
      .allowed = &ViewSettings::OnTopAllowed, .effect = &ViewSettings::ApplyOnTop},
-    {.setting = ViewSetting::kMute, .key = "Mute", .fallback = 0, .commands = {.toggle = Command::kMute}},
+    {.setting = ViewSetting::kMute, .key = "Mute", .fallback = 0, .actions = {.toggle = Action::kMute}},
     // Apart from mute, which keeps silencing whatever the volume.
     {.setting = ViewSetting::kVolume, .key = "Volume", .fallback = kTopVolume, .values = {.low = 1, .high = kTopVolume},
-     .commands = {.up = Command::kVolumeUp, .down = Command::kVolumeDown}},
-    {.setting = ViewSetting::kFade, .key = "Fade", .fallback = 0, .commands = {.toggle = Command::kFade},
+     .actions = {.up = Action::kVolumeUp, .down = Action::kVolumeDown}},
+    {.setting = ViewSetting::kFade, .key = "Fade", .fallback = 0, .actions = {.toggle = Action::kFade},
      .effect = &ViewSettings::ApplyFade},
-    {.setting = ViewSetting::kCaptions, .key = "Captions", .fallback = 0, .commands = {.toggle = Command::kCaptions}},
+    {.setting = ViewSetting::kCaptions, .key = "Captions", .fallback = 0, .actions = {.toggle = Action::kCaptions}},
 };
 // clang-format on
 
@@ -97,17 +97,17 @@ void ViewSettings::Restore(SettingsStore& store) {
   for (const ViewSettingRow& row : kRows) Change(row.setting, view[row.setting], false);
 }
 
-bool ViewSettings::Perform(Command command) {
+bool ViewSettings::Perform(Action action) {
   for (const ViewSettingRow& row : kRows) {
     const ViewValues& values = row.values;
     const int now = Value(row.setting);
-    if (row.commands.toggle == command) {
+    if (row.actions.toggle == action) {
       Set(row.setting, now == values.high ? values.low : values.high);
-    } else if (row.commands.up == command) {
+    } else if (row.actions.up == action) {
       Set(row.setting, values.Next(now));
-    } else if (row.commands.down == command) {
+    } else if (row.actions.down == action) {
       Set(row.setting, values.Previous(now));
-    } else if (row.commands.reset == command) {
+    } else if (row.actions.reset == action) {
       Set(row.setting, row.fallback);
     } else {
       continue;

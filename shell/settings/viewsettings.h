@@ -40,9 +40,9 @@ struct ViewValues {
 // Off (0) or on (1).
 inline constexpr ViewValues kToggle{};
 
-// The commands that change a setting: a toggle's one, or a step up, a step down and back to the default.
-struct ViewCommands {
-  std::optional<Command> toggle = {}, up = {}, down = {}, reset = {};
+// The actions that change a setting: a toggle's one, or a step up, a step down and back to the default.
+struct ViewActions {
+  std::optional<Action> toggle = {}, up = {}, down = {}, reset = {};
 };
 
 // One setting: all that the generic code needs to store, restore, toggle, step and clamp it.
@@ -51,7 +51,7 @@ struct ViewSettingRow {
   const char* key;  // its name in the settings file
   int fallback;     // at first, and when the stored value is absent or not one of its values
   ViewValues values = kToggle;
-  ViewCommands commands = {};
+  ViewActions actions = {};
   // What of a value the screen and the window system allow now; none when every value is. asked: by the
   // player (a refusal is said then), otherwise restored from the store.
   int (ViewSettings::*allowed)(int value, bool asked) = nullptr;
@@ -78,8 +78,8 @@ class ViewSettings {
   // Takes the settings from the store, the zoom only as far as it fits the screen, and keeps the later changes
   // there. Restoring writes nothing.
   void Restore(SettingsStore& store);
-  // The commands of the settings' rows; false for any other.
-  bool Perform(Command command);
+  // The actions of the settings' rows; false for any other.
+  bool Perform(Action action);
 
   int Value(ViewSetting setting) const { return values_[static_cast<int>(setting)]; }
   // As the player asks it: the nearest of the setting's values, as far as the window system allows, then kept.

@@ -268,7 +268,7 @@ void DeviceWindow::UpdateCursor(QPoint at) {
 }
 
 void DeviceWindow::keyPressEvent(QKeyEvent* event) {
-  controls_.KeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
+  controls_.KeyDown(kOnDevice, event->key(), event->modifiers(), event->isAutoRepeat());
 }
 
 void DeviceWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -288,8 +288,8 @@ void DeviceWindow::wheelEvent(QWheelEvent* event) {
   }
   // A wheel notch is 120; a touchpad sends many small steps that add up to one.
   wheel_delta_ += event->angleDelta().y();
-  for (; wheel_delta_ >= 120; wheel_delta_ -= 120) controls_.Perform(Command::kZoomIn);
-  for (; wheel_delta_ <= -120; wheel_delta_ += 120) controls_.Perform(Command::kZoomOut);
+  for (; wheel_delta_ >= 120; wheel_delta_ -= 120) controls_.Press(Action::kZoomIn);
+  for (; wheel_delta_ <= -120; wheel_delta_ += 120) controls_.Press(Action::kZoomOut);
 }
 
 QRect DeviceWindow::Scaled(const Rect& r) const {

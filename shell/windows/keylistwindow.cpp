@@ -1,18 +1,18 @@
-// The key window: the key table in two columns, white on the program's black.
+// The key window: the key list in two columns, white on the program's black.
 #include "keylistwindow.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "keyhelp.h"
 #include "widgetstyle.h"
 #include "windowsystem.h"
 
 namespace chompo {
 
-KeyListWindow::KeyListWindow(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+KeyListWindow::KeyListWindow(const Bindings& bindings, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      bindings_(bindings) {
   setWindowTitle(QStringLiteral("Chompo Simulator keys"));
   setObjectName(QStringLiteral("KeyList"));
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -38,16 +38,16 @@ void KeyListWindow::Build() {
     grid->addWidget(label, line, column, 1, span, Qt::AlignLeft | Qt::AlignTop);
     return label;
   };
-  for (const KeyHelpRow& row : kKeyHelp) {
-    const QString what = QString::fromUtf8(row.what);
-    if (!row.keys) {
+  for (const KeyListLine& row : bindings_.KeyList()) {
+    const QString what = QString::fromStdString(row.what);
+    if (row.kind == KeyListLine::Kind::kHeading) {
       // A heading: a gap above all but the first.
       if (line > 0) grid->setRowMinimumHeight(line++, 6);
       add(what, 0, 2, PixelFont(12, true), white);
-    } else if (!*row.keys) {
+    } else if (row.kind == KeyListLine::Kind::kNote) {
       add(what, 0, 2, PixelFont(11, false), silver);
     } else {
-      add(QString::fromUtf8(row.keys), 0, 1, PixelFont(11, true), white);
+      add(QString::fromStdString(row.keys), 0, 1, PixelFont(11, true), white);
       // Its lines as the table breaks them, for --help: short enough for the window too.
       add(what, 1, 1, PixelFont(11, false), silver);
     }
@@ -66,7 +66,11 @@ void KeyListWindow::ShowInFront() {
 
 void KeyListWindow::keyPressEvent(QKeyEvent* event) {
   // Gone again with the key that brought it, or Esc, as a dialog goes.
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_H) {
+  bool bringing = false;
+  for (const Binding* row : bindings_.InputsOf(Action::kKeyList, Source::kKey)) {
+    bringing = bringing || row->input.code == event->key();
+  }
+  if (event->key() == Qt::Key_Escape || bringing) {
     close();
     return;
   }

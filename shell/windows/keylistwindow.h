@@ -1,7 +1,9 @@
-// The key window: every key and controller button the program answers, read from the one key table.
+// The key window: every key and controller button the program answers, read from the bindings.
 #pragma once
 
 #include <QWidget>
+
+#include "bindings.h"
 
 namespace chompo {
 
@@ -9,7 +11,8 @@ class KeyListWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit KeyListWindow(QWidget* parent = nullptr);
+  // bindings: the table it lists, as they are when it is first shown.
+  explicit KeyListWindow(const Bindings& bindings = DefaultBindings(), QWidget* parent = nullptr);
 
   // Shows it, not modal, in front; made at the first showing.
   void ShowInFront();
@@ -19,6 +22,7 @@ class KeyListWindow final : public QWidget {
 
  private:
   void Build();
+  const Bindings& bindings_;
   bool built_ = false;
 };
 

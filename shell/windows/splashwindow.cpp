@@ -120,28 +120,23 @@ void SplashWindow::changeEvent(QEvent* event) {
 
 void SplashWindow::BuildMenu() {
   PM_Menu = new QMenu(this);
-  auto item = [this](const char* name, const char* caption, QKeySequence shortcut) {
+  // The items only: their shortcuts and what they trigger come from the program's bindings.
+  auto item = [this](const char* name, const char* caption) {
     QAction* action = PM_Menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
     action->setShortcutVisibleInContextMenu(true);
     return action;
   };
-  PM_1About = item("PM_1About", "About...", QKeySequence(Qt::Key_F1));
+  PM_1About = item("PM_1About", "About...");
   PM_Menu->setDefaultAction(PM_1About);
   PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_2N1"));
-  PM_3Readme = item("PM_3Readme", "View 'Readme.txt'", QKeySequence(Qt::Key_F2));
-  PM_4Whatsnew = item("PM_4Whatsnew", "View 'Whatsnew.txt'", QKeySequence(Qt::Key_F3));
+  PM_3Readme = item("PM_3Readme", "View 'Readme.txt'");
+  PM_4Whatsnew = item("PM_4Whatsnew", "View 'Whatsnew.txt'");
   PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_5N2"));
-  PM_6Manual = item("PM_6Manual", "Open .Maanul.exe'", QKeySequence(Qt::Key_F4));
+  PM_6Manual = item("PM_6Manual", "Open .Maanul.exe'");
   PM_6Manual->setEnabled(false);
   PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_7N3"));
-  PM_8Exit = item("PM_8Exit", "E&xit", QKeySequence(Qt::Key_Escape));
-
-  connect(PM_1About, &QAction::triggered, this, &SplashWindow::PM_1AboutClick);
-  connect(PM_3Readme, &QAction::triggered, this, &SplashWindow::PM_3ReadmeClick);
-  connect(PM_4Whatsnew, &QAction::triggered, this, &SplashWindow::PM_4WhatsnewClick);
-  connect(PM_8Exit, &QAction::triggered, this, &SplashWindow::PM_8ExitClick);
+  PM_8Exit = item("PM_8Exit", "E&xit");
 }
 
 void SplashWindow::ShowCentred() {

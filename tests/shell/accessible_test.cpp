@@ -310,7 +310,9 @@ TEST_F(AccessibleDeviceTest, TheWindowOffersTheReadOutAndThreeNamedButtons) {
   EXPECT_EQ(device->text(QAccessible::Name), QStringLiteral("Chompo Simulator"));
   EXPECT_EQ(device->role(), QAccessible::Window) << "a frame to a screen reader, not a filler";
   const QString keys = device->text(QAccessible::Description);
-  for (const char* key : {"A, P and T", "H lists", "Ctrl+T", " M ", "Minus and Plus", " L ", " C ", "F5", "F12", "Esc"})
+  // The device window's lines of the key list, each keys and what they do.
+  for (const char* key :
+       {"A, P, T: ", " H: ", "Ctrl+T: ", " M: ", "Minus, Plus, =: ", " L: ", " C: ", " F5: ", " F12: ", "Esc: "})
     EXPECT_TRUE(keys.contains(QLatin1String(key))) << key << " in " << keys.toStdString();
   ASSERT_EQ(device->childCount(), 4);
   QAccessibleInterface* read_out = device->child(0);

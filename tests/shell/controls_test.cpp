@@ -1,4 +1,5 @@
-// The controls: which key is a command and which the game's, and the one way a blue button is pressed.
+// The bindings and the controls: which key is a command and which the game's, the table sound and changeable,
+// and the one way a blue button is pressed.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -11,25 +12,6 @@
 namespace chompo {
 namespace {
 
-const char* Name(Command c) {
-  switch (c) {
-    case Command::kZoomIn: return "zoom in";
-    case Command::kZoomOut: return "zoom out";
-    case Command::kZoomReset: return "zoom reset";
-    case Command::kOnTop: return "on top";
-    case Command::kMute: return "mute";
-    case Command::kPlay: return "play";
-    case Command::kKeyList: return "keys";
-    case Command::kVolumeDown: return "volume down";
-    case Command::kVolumeUp: return "volume up";
-    case Command::kFade: return "fade";
-    case Command::kCaptions: return "captions";
-    case Command::kSuspend: return "suspend";
-    case Command::kSnapshot: return "snapshot";
-  }
-  return "?";
-}
-
 // A command key with a modifier too many would take a key from the game; one with a modifier too few would
 // not answer at all. Every other key, arrows or not, goes to the game.
 TEST(Controls, EachKeyIsACommandOnlyWithItsOwnModifiers) {
@@ -37,7 +19,7 @@ TEST(Controls, EachKeyIsACommandOnlyWithItsOwnModifiers) {
   dev.Create();
   Controls controls;
   std::string heard;
-  controls.SetCommandHandler([&](Command c) { heard = Name(c); });
+  controls.SetCommandHandler([&](Action a) { heard = RowOf(a).name; });
   const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, none = Qt::NoModifier;
   struct Case {
     const char* what;
@@ -77,13 +59,13 @@ TEST(Controls, EachKeyIsACommandOnlyWithItsOwnModifiers) {
       {"Left", Qt::Key_Left, none, false, "", true},
       {"Ctrl+Left still walks", Qt::Key_Left, ctrl, false, "", true},
       {"Left held", Qt::Key_Left, none, true, "", true},
-      {"H", Qt::Key_H, none, false, "keys", false},
+      {"H", Qt::Key_H, none, false, "key list", false},
       {"Enter is the splash's alone", Qt::Key_Return, none, false, "", false},
       {"Space too", Qt::Key_Space, none, false, "", false},
   };
   for (const Case& c : cases) {
     heard.clear();
-    controls.KeyDown(c.key, c.modifiers, c.repeat);
+    controls.KeyDown(kOnDevice, c.key, c.modifiers, c.repeat);
     EXPECT_EQ(heard, c.command) << c.what;
     EXPECT_EQ(dev.Shown("Puls_Left"), c.left_lit) << c.what;
     controls.KeyUp(c.key);  // any release darkens the arrows
@@ -95,7 +77,7 @@ TEST(Controls, EachKeyIsACommandOnlyWithItsOwnModifiers) {
 TEST(Controls, APressIsALeftClickAndALostButtonOnlyComesBackUp) {
   Controls controls(kRecordingButtons);
   g_button_calls.clear();
-  controls.Press(BlueButton::kTime);
+  controls.Press(Action::kTime);
   EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"}));
   g_button_calls.clear();
   controls.ButtonDown(BlueButton::kPro, false);
@@ -111,8 +93,8 @@ TEST(Controls, LetterKeysHoldAndClickTheBlueButtons) {
   TestDevice dev;  // the keys that are no button go on to the game
   dev.Create();
   Controls controls(kRecordingButtons);
-  std::vector<Command> commands;
-  controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
+  std::vector<Action> commands;
+  controls.SetCommandHandler([&](Action a) { commands.push_back(a); });
   struct Case {
     const char* what;
     int key;
@@ -128,18 +110,18 @@ TEST(Controls, LetterKeysHoldAndClickTheBlueButtons) {
   };
   for (const Case& c : cases) {
     g_button_calls.clear();
-    controls.KeyDown(c.key, c.modifiers, false);
-    controls.KeyDown(c.key, c.modifiers, true);  // held
+    controls.KeyDown(kOnDevice, c.key, c.modifiers, false);
+    controls.KeyDown(kOnDevice, c.key, c.modifiers, true);  // held
     controls.KeyUp(c.key);
     EXPECT_EQ(g_button_calls, c.calls) << c.what;
   }
   EXPECT_TRUE(commands.empty());
-  controls.KeyDown(Qt::Key_T, Qt::ControlModifier, false);
-  EXPECT_EQ(commands, std::vector<Command>{Command::kOnTop});
+  controls.KeyDown(kOnDevice, Qt::Key_T, Qt::ControlModifier, false);
+  EXPECT_EQ(commands, std::vector<Action>{Action::kOnTop});
 
   // The focus goes while A is held: the button comes back up with no click, and the late release does nothing.
   g_button_calls.clear();
-  controls.KeyDown(Qt::Key_A, Qt::NoModifier, false);
+  controls.KeyDown(kOnDevice, Qt::Key_A, Qt::NoModifier, false);
   controls.KeysLost();
   controls.KeyUp(Qt::Key_A);
   EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "up"}));
@@ -150,7 +132,7 @@ TEST(Controls, TheAKeyStartsAnAmateurGame) {
   TestDevice dev;
   dev.Create();
   Controls controls;
-  controls.KeyDown(Qt::Key_A, Qt::NoModifier, false);
+  controls.KeyDown(kOnDevice, Qt::Key_A, Qt::NoModifier, false);
   EXPECT_FALSE(dev.Shown("Puls_Ama")) << "pressed look while held";
   EXPECT_FALSE(G.InGioco) << "a click comes at the release";
   controls.KeyUp(Qt::Key_A);
@@ -162,8 +144,8 @@ TEST(Controls, TheAKeyStartsAnAmateurGame) {
 // The splash and About windows answer only their own keys; the device's stay the device's.
 TEST(Controls, EachWindowAnswersOnlyItsOwnKeys) {
   Controls controls;
-  std::vector<Command> commands;
-  controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
+  std::vector<Action> commands;
+  controls.SetCommandHandler([&](Action a) { commands.push_back(a); });
   struct Case {
     const char* what;
     KeyPlace place;
@@ -185,9 +167,82 @@ TEST(Controls, EachWindowAnswersOnlyItsOwnKeys) {
   };
   for (const Case& c : cases) {
     commands.clear();
-    EXPECT_EQ(controls.WindowKey(c.place, c.key, c.modifiers, false), c.taken) << c.what;
+    EXPECT_EQ(controls.KeyDown(c.place, c.key, c.modifiers, false), c.taken) << c.what;
     EXPECT_EQ(commands.size(), c.taken ? 1u : 0u) << c.what;
   }
+}
+
+Binding KeyRow(Qt::Key key, Action action, const char* keys, const char* what,
+               Modifiers modifiers = Modifiers::kNone, std::uint8_t places = kOnDevice) {
+  return {{Source::kKey, key, modifiers, places}, action, keys, what};
+}
+
+// A binding without words would leave a blank in --help, the key window and a screen reader's description; a
+// press bound twice in one window would do whichever row comes first, silently. The defaults have neither, and
+// the check finds each.
+TEST(Bindings, TheTableHasWordsForEveryInputAndNoInputBoundTwiceInOnePlace) {
+  for (int a = 0; a < kActionCount; ++a) EXPECT_EQ(static_cast<int>(kActions[a].action), a) << kActions[a].name;
+  EXPECT_EQ(DefaultBindings().Faults(), std::vector<std::string>{});
+
+  const Binding mute = KeyRow(Qt::Key_M, Action::kMute, "M", "Sound off or on.");
+  struct Case {
+    const char* what;
+    Binding second;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"no keys", KeyRow(Qt::Key_L, Action::kFade, "", "Fade."), true},
+      {"no words of what it does", KeyRow(Qt::Key_L, Action::kFade, "L", ""), true},
+      {"M again", KeyRow(Qt::Key_M, Action::kFade, "M", "Fade."), true},
+      {"M again, Shift too", KeyRow(Qt::Key_M, Action::kFade, "M", "Fade.", Modifiers::kShiftToo), true},
+      {"M again with any modifier", KeyRow(Qt::Key_M, Action::kFade, "M", "Fade.", Modifiers::kAny), true},
+      {"M again on the device and the splash", KeyRow(Qt::Key_M, Action::kFade, "M", "Fade.", Modifiers::kNone,
+                                                      kOnDevice | kOnSplash), true},
+      {"M as a menu's shortcut", {{Source::kMenuKey, Qt::Key_M}, Action::kAbout, "M", "About."}, true},
+      {"Ctrl+M is another press", KeyRow(Qt::Key_M, Action::kFade, "Ctrl+M", "Fade.", Modifiers::kControl), false},
+      {"M on the splash is another window", KeyRow(Qt::Key_M, Action::kFade, "M", "Fade.", Modifiers::kNone,
+                                                   kOnSplash), false},
+      {"a pad's button of the same number", {{Source::kPadButton, Qt::Key_M}, Action::kAma, "X", "AMA."}, false},
+  };
+  for (const Case& c : cases) {
+    const Bindings table({mute, c.second});
+    EXPECT_EQ(table.Faults().size(), c.fault ? 1u : 0u) << c.what;
+  }
+  const Bindings pads({{{Source::kPadButton, 2}, Action::kAma, "X", "AMA."},
+                       {{Source::kPadButton, 2}, Action::kPro, "X", "PRO."}});
+  EXPECT_EQ(pads.Faults().size(), 1u) << "one pad button bound twice";
+}
+
+// The table is data: a key bound anew while the program runs acts at once, its old action goes, and the key
+// list says so.
+TEST(Bindings, AKeyBoundAnewActsAtOnceAndTheKeyListFollows) {
+  TestDevice dev;  // a key's release reaches the game's form
+  dev.Create();
+  Controls controls(kRecordingButtons);
+  std::vector<Action> commands;
+  controls.SetCommandHandler([&](Action a) { commands.push_back(a); });
+  auto line_of = [&](const std::string& what) {
+    for (const KeyListLine& line : controls.Inputs().KeyList()) {
+      if (line.what == what) return line.keys;
+    }
+    return std::string("(none)");
+  };
+  const std::string sound = "Sound off or on.";
+  EXPECT_EQ(line_of(sound), "M");
+
+  controls.Inputs().Bind(KeyRow(Qt::Key_Q, Action::kMute, "Q", sound.c_str()));
+  EXPECT_TRUE(controls.KeyDown(kOnDevice, Qt::Key_Q, Qt::NoModifier, false));
+  EXPECT_EQ(line_of(sound), "M, Q");
+
+  controls.Inputs().Bind(KeyRow(Qt::Key_M, Action::kAma, "M", "Press AMA, PRO or TIME, as a left click does."));
+  EXPECT_EQ(line_of(sound), "Q");
+  EXPECT_EQ(line_of("Press AMA, PRO or TIME, as a left click does."), "A, P, T, M");
+  g_button_calls.clear();
+  controls.KeyDown(kOnDevice, Qt::Key_M, Qt::NoModifier, false);
+  controls.KeyUp(Qt::Key_M);
+  EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"})) << "M now presses AMA";
+  EXPECT_EQ(commands, std::vector<Action>{Action::kMute}) << "and mutes no more";
+  EXPECT_EQ(controls.Inputs().Faults(), std::vector<std::string>{});
 }
 
 }  // namespace

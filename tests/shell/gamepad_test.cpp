@@ -1,4 +1,4 @@
-// Game controllers: the mapping of buttons and stick to keys and blue buttons, a virtual controller driving the
+// Game controllers: the mapping of buttons and stick to the actions of their bindings, a virtual controller driving the
 // device through SDL, and SDL shared with the sound.
 #include <QElapsedTimer>
 #include <QThread>
@@ -23,65 +23,90 @@ namespace {
 std::string Text(const PadOutputs& out) {
   std::string s;
   for (int i = 0; i < out.count; ++i) {
-    const auto& item = out.items[i];
-    if (!s.empty()) s += ' ';
-    switch (item.event) {
-      case PadEvent::KeyDown: s += "down"; break;
-      case PadEvent::KeyUp: s += "up"; break;
-      case PadEvent::ButtonDown: s += "press"; break;
-      case PadEvent::ButtonUp: s += "click"; break;
-      case PadEvent::ButtonLost: s += "lost"; break;
-      case PadEvent::Play: s += "play"; break;
+    const PadOutput& item = out.items[i];
+    if (!s.empty()) s += ", ";
+    switch (item.kind) {
+      case PadOutput::kDown: s += "down "; break;
+      case PadOutput::kRepeat: s += "repeat "; break;
+      case PadOutput::kUp: s += "up "; break;
+      case PadOutput::kLost: s += "lost "; break;
     }
-    s += ':' + std::to_string(item.code);
+    s += RowOf(item.action).name;
   }
   return s;
 }
 
-constexpr int kL = kKeyLeft, kU = kKeyUp, kR = kKeyRight, kD = kKeyDown;
-
 // One direction at a time, released as keys are; the stick needs a firm push and lets go near the middle.
-TEST(PadMapper, ControlsBecomeKeyAndButtonEventsAsTheKeyboardAndMouseWouldSendThem) {
-  PadMapper pad(50);
+TEST(PadMapper, ControlsBecomeTheActionsOfTheirBindingsAsTheKeyboardWouldSendThem) {
+  const Bindings bindings;
+  PadMapper pad(bindings, 50);
   struct Step {
     const char* what;
     std::function<PadOutputs()> act;
     std::string expected;
   };
   const Step steps[] = {
-      {"d-pad left", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 0); }, "down:37"},
+      {"d-pad left", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 0); }, "down left"},
       {"no repeat before the delay", [&] { return pad.Tick(499); }, ""},
-      {"the first repeat", [&] { return pad.Tick(500); }, "down:37"},
+      {"the first repeat", [&] { return pad.Tick(500); }, "repeat left"},
       {"the next one interval on", [&] { return pad.Tick(549); }, ""},
-      {"then", [&] { return pad.Tick(550); }, "down:37"},
+      {"then", [&] { return pad.Tick(550); }, "repeat left"},
       {"d-pad up on top: the latest wins", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true, 600); },
-       "up:37 down:38"},
+       "up left, down up"},
       {"up released: back to the left still held", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false, 700); },
-       "up:38 down:37"},
-      {"left released", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, 800); }, "up:37"},
+       "up up, down left"},
+      {"left released", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, 800); }, "up left"},
       {"nothing held: no repeat", [&] { return pad.Tick(5000); }, ""},
       {"stick a little right", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 12000, 5000); }, ""},
-      {"stick firmly right", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 20000, 5000); }, "down:39"},
+      {"stick firmly right", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 20000, 5000); }, "down right"},
       {"easing off above the release", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 11000, 5010); }, ""},
-      {"further down than right", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000, 5020); }, "up:39 down:40"},
+      {"further down than right", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000, 5020); }, "up right, down down"},
       {"the d-pad beats the stick", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true, 5030); },
-       "up:40 down:38"},
+       "up down, down up"},
       {"d-pad let go: the stick again", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false, 5040); },
-       "up:38 down:40"},
-      {"stick back to the middle", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0, 5050); }, "up:40"},
+       "up up, down down"},
+      {"stick back to the middle", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0, 5050); }, "up down"},
       {"right stick: nothing", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, -32768, 5060); }, ""},
-      {"X, the left face button: AMA down", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_X, true, 6000); }, "press:0"},
-      {"X up", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_X, false, 6100); }, "click:0"},
-      {"Y, the top one: PRO", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_Y, true, 6200); }, "press:1"},
-      {"B, the right one: TIME", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_B, true, 6300); }, "press:2"},
+      {"X, the left face button: AMA down", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_X, true, 6000); }, "down AMA"},
+      {"X up", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_X, false, 6100); }, "up AMA"},
+      {"Y, the top one: PRO", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_Y, true, 6200); }, "down PRO"},
+      {"B, the right one: TIME", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_B, true, 6300); }, "down TIME"},
       {"A, the bottom one, does nothing", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_A, true, 6400); }, ""},
-      {"Start: Play", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_START, true, 6450); }, "play:0"},
-      {"Start let go: nothing", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_START, false, 6460); }, ""},
+      {"Start: Play", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_START, true, 6450); }, "down play"},
+      {"Start let go", [&] { return pad.Button(SDL_CONTROLLER_BUTTON_START, false, 6460); }, "up play"},
       {"stick left while Y and B are down", [&] { return pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768, 6500); },
-       "down:37"},
-      {"the controller is pulled out", [&] { return pad.Release(); }, "lost:1 lost:2 up:37"},
+       "down left"},
+      {"the controller is pulled out", [&] { return pad.Release(); }, "lost TIME, lost PRO, lost left"},
   };
   for (const Step& step : steps) EXPECT_EQ(Text(step.act()), step.expected) << step.what;
+}
+
+// The mapper reads the bindings as they stand: a button bound to an arrow steers with the d-pad, one bound to
+// a blue button presses it, one bound to nothing does nothing.
+TEST(PadMapper, AButtonBoundAnewActsAsItsNewActionAsksWhileTheProgramRuns) {
+  Bindings bindings;
+  PadMapper pad(bindings, 50);
+  EXPECT_EQ(Text(pad.Button(SDL_CONTROLLER_BUTTON_A, true, 0)), "");
+  EXPECT_EQ(Text(pad.Button(SDL_CONTROLLER_BUTTON_A, false, 10)), "");
+  bindings.Bind({{Source::kPadButton, SDL_CONTROLLER_BUTTON_A}, Action::kAma, "A", "AMA."});
+  bindings.Bind({{Source::kPadButton, SDL_CONTROLLER_BUTTON_LEFTSHOULDER}, Action::kLeft, "LB", "Left."});
+  bindings.Bind({{Source::kPadButton, SDL_CONTROLLER_BUTTON_X}, Action::kRight, "X", "Right."});
+  struct Step {
+    int button;
+    bool down;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {SDL_CONTROLLER_BUTTON_A, true, "down AMA"},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true, "down left"},
+      {SDL_CONTROLLER_BUTTON_X, true, "up left, down right"},  // the latest direction wins, as on the d-pad
+      {SDL_CONTROLLER_BUTTON_X, false, "up right, down left"},
+      {SDL_CONTROLLER_BUTTON_A, false, "up AMA"},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false, "up left"},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(Text(pad.Button(step.button, step.down, 100)), step.expected) << step.button << step.down;
+  }
 }
 
 // A virtual controller plugged in, in the SDL library the program loads; unplugged again when it goes.
@@ -163,8 +188,8 @@ int Count(const char* call) {
 // While the splash is up the game takes no pad input, but Start presses Play.
 TEST(GamepadTest, BeforeTheDeviceShowsOnlyStartActsAndItPressesPlay) {
   Controls controls(kRecordingButtons);
-  std::vector<Command> commands;
-  controls.SetCommandHandler([&](Command c) { commands.push_back(c); });
+  std::vector<Action> commands;
+  controls.SetCommandHandler([&](Action a) { commands.push_back(a); });
   Gamepad pad(controls);
   bool device_shown = false;
   pad.SetActiveWhile([&] { return device_shown; });
@@ -180,7 +205,7 @@ TEST(GamepadTest, BeforeTheDeviceShowsOnlyStartActsAndItPressesPlay) {
     stick.Button(SDL_CONTROLLER_BUTTON_START, down);
     pad.Poll();
   }
-  EXPECT_EQ(commands, std::vector<Command>{Command::kPlay});
+  EXPECT_EQ(commands, std::vector<Action>{Action::kPlay});
   EXPECT_TRUE(g_button_calls.empty()) << "AMA was pressed before the device was on the screen";
 
   device_shown = true;

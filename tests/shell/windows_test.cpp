@@ -18,7 +18,6 @@
 
 #include "aboutwindow.h"
 #include "controls.h"
-#include "keyhelp.h"
 #include "keylistwindow.h"
 #include "devicewindow.h"
 #include "game.h"
@@ -119,12 +118,12 @@ TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
 
 // A controller's Start is Play: the device comes onto the screen and the splash goes, once.
 TEST_F(WindowsTest, TheCommandPlayDoesWhatThePlayButtonDoes) {
-  controls.Perform(Command::kPlay);
+  controls.Press(Action::kPlay);
   EXPECT_TRUE(device.isVisible());
   EXPECT_FALSE(splash.isVisible());
   EXPECT_TRUE(splash.Played());
   device.move(5, 5);
-  controls.Perform(Command::kPlay);
+  controls.Press(Action::kPlay);
   EXPECT_EQ(device.pos(), QPoint(5, 5)) << "a second Play places nothing";
 }
 
@@ -331,7 +330,7 @@ TEST_F(WindowsTest, KeysAloneReachPlayAndTheKeyListFromEveryWindow) {
 TEST_F(WindowsTest, AMinimisedSplashComesBackUntilPlay) {
   splash.setWindowState(splash.windowState() | Qt::WindowMinimized);
   EXPECT_TRUE(QTest::qWaitFor([this] { return !splash.isMinimized() && splash.isVisible(); }, 2000));
-  controls.Perform(Command::kPlay);
+  controls.Press(Action::kPlay);
   splash.setWindowState(splash.windowState() | Qt::WindowMinimized);
   QTest::qWait(50);
   EXPECT_FALSE(splash.isVisible());
@@ -342,11 +341,11 @@ TEST_F(WindowsTest, TheKeyListShowsEveryKeyOfTheTable) {
   keys.ShowInFront();
   QStringList shown;
   for (const QLabel* label : keys.findChildren<QLabel*>()) shown << label->text();
-  for (const KeyHelpRow& row : kKeyHelp) {
-    if (row.keys && *row.keys) {
-      EXPECT_TRUE(shown.contains(QString::fromUtf8(row.keys))) << row.keys;
+  for (const KeyListLine& row : controls.Inputs().KeyList()) {
+    if (row.kind == KeyListLine::Kind::kKeys) {
+      EXPECT_TRUE(shown.contains(QString::fromStdString(row.keys))) << row.keys;
     }
-    EXPECT_TRUE(shown.contains(QString::fromUtf8(row.what))) << row.what;
+    EXPECT_TRUE(shown.contains(QString::fromStdString(row.what))) << row.what;
   }
   // Every label whole: inside the window and given all the room its lines ask for.
   for (const QLabel* label : keys.findChildren<QLabel*>()) {

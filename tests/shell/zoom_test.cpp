@@ -181,7 +181,7 @@ class ZoomedWindowTest : public ::testing::Test {
   void SetUp() override {
     dev.Create();
     window.FormActivate();  // the first activation is spent here
-    controls.SetCommandHandler([this](Command command) { view.Perform(command); });
+    controls.SetCommandHandler([this](Action action) { view.Perform(action); });
     view.SetFitArea(QSize(4000, 4000));
   }
   void Click(QPoint at) {
