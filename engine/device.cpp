@@ -68,7 +68,7 @@ constexpr ChannelSlot kChannels[] = {
 
 }  // namespace
 
-Timer* Timer_Dispositivo(int i) { return Form1.*kTimers[i].slot; }
+Timer* DeviceTimer(int i) { return Form1.*kTimers[i].slot; }
 
 void Assemble_Device(DisplayList& face, TimerBackend& timers, SoundBackend& sound, Host& host, SettingsStore& store,
                      Notices& notices) {

@@ -172,7 +172,7 @@ void PlayCue(SoundChannel& channel, Cue cue);
 
 // The device's timers in the order they are created, 0 to kNumeroTimer - 1; for whoever must walk them all.
 inline constexpr int kNumeroTimer = 14;
-Timer* Timer_Dispositivo(int i);
+Timer* DeviceTimer(int i);
 
 // --- Board and game state ---
 void FormCreate();

@@ -177,7 +177,7 @@ constexpr Value AnyOf(Place at, List list, const char* unknown) {
 }
 
 const char* TimerName(int i) {
-  return Timer_Dispositivo(i)->Name();
+  return DeviceTimer(i)->Name();
 }
 int* TimerOrder(Staged& s) {
   return s.timer_order;
@@ -289,11 +289,11 @@ struct TextOut {
 void TimersInTickOrder(int out[kNumeroTimer]) {
   int n = 0;
   for (int i = 0; i < kNumeroTimer; ++i)
-    if (Timer_Dispositivo(i)->Remaining() >= 0) out[n++] = i;
+    if (DeviceTimer(i)->Remaining() >= 0) out[n++] = i;
   for (int i = 1; i < n; ++i) {
     for (int j = i; j > 0; --j) {
-      const Timer* a = Timer_Dispositivo(out[j - 1]);
-      const Timer* b = Timer_Dispositivo(out[j]);
+      const Timer* a = DeviceTimer(out[j - 1]);
+      const Timer* b = DeviceTimer(out[j]);
       const bool before = b->Remaining() < a->Remaining() ||
                           (b->Remaining() == a->Remaining() && b->CountOrder() < a->CountOrder());
       if (!before) break;
@@ -301,7 +301,7 @@ void TimersInTickOrder(int out[kNumeroTimer]) {
     }
   }
   for (int i = 0; i < kNumeroTimer; ++i)
-    if (Timer_Dispositivo(i)->Remaining() < 0) out[n++] = i;
+    if (DeviceTimer(i)->Remaining() < 0) out[n++] = i;
 }
 
 // The running game staged for writing; false when a read-out position shows a picture the game never copies,
@@ -309,7 +309,7 @@ void TimersInTickOrder(int out[kNumeroTimer]) {
 bool Capture(const Catalogue& c, Staged& s) {
   s.g = G;
   for (int i = 0; i < kNumeroTimer; ++i) {
-    const Timer* t = Timer_Dispositivo(i);
+    const Timer* t = DeviceTimer(i);
     const int remaining = t->Remaining();
     s.timer[i] = {remaining >= 0, t->Interval(), remaining >= 0 ? remaining : 0};
   }
@@ -509,7 +509,7 @@ bool Consistent(const Staged& s, const Catalogue& c) {
     // runs.
     bool play = g.OminoX != 0 || g.OminoY != 0 || g.PuoMuovere;
     for (int i = 0; i < kNumeroTimer; ++i) {
-      const Timer* t = Timer_Dispositivo(i);
+      const Timer* t = DeviceTimer(i);
       const bool phase =
           t == Form1.Timer_MusicaInizio || t == Form1.Timer_MostraLivello || t == Form1.Timer_MostraVite;
       play = play || (s.timer[i].on && !phase);
@@ -549,8 +549,8 @@ void Apply(const Staged& s, const Catalogue& c) {
   }
 
   for (int i = 0; i < kNumeroTimer; ++i) {
-    Timer_Dispositivo(i)->SetEnabled(false);
-    Timer_Dispositivo(i)->SetInterval(s.timer[i].interval);
+    DeviceTimer(i)->SetEnabled(false);
+    DeviceTimer(i)->SetInterval(s.timer[i].interval);
   }
   // Started by when they tick, ties in the order of their lines: the order they fired in before.
   bool started[kNumeroTimer] = {};
@@ -563,7 +563,7 @@ void Apply(const Staged& s, const Catalogue& c) {
     }
     if (next < 0) break;
     started[next] = true;
-    Timer_Dispositivo(next)->StartWithRemaining(s.timer[next].remaining);
+    DeviceTimer(next)->StartWithRemaining(s.timer[next].remaining);
   }
 
   SoundChannel* music = Form1.MPlayer_Musiche;
@@ -576,7 +576,7 @@ void Apply(const Staged& s, const Catalogue& c) {
 
 }  // namespace
 
-std::uint32_t Somma_Controllo(const char* text, std::size_t length) {
+std::uint32_t SuspendChecksum(const char* text, std::size_t length) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = 0; i < length; ++i) {
     crc ^= static_cast<unsigned char>(text[i]);
@@ -585,7 +585,7 @@ std::uint32_t Somma_Controllo(const char* text, std::size_t length) {
   return ~crc;
 }
 
-std::size_t Sospendi_Partita(char* out, std::size_t capacity) {
+std::size_t SuspendGame(char* out, std::size_t capacity) {
   if (!G.InGioco || capacity == 0) return 0;
   const Catalogue catalogue;
   static Staged s;  // the game's tables: kept off the stack
@@ -593,20 +593,20 @@ std::size_t Sospendi_Partita(char* out, std::size_t capacity) {
   if (!Capture(catalogue, s)) return 0;
 
   TextOut w{out, capacity};
-  w.Add("%s\n%s %d\n", kHeading, kVersionName, kVersionePartitaSospesa);
+  w.Add("%s\n%s %d\n", kHeading, kVersionName, kSuspendedGameVersion);
   for (const Field& f : kFields)
     for (int n = 0; n <= f.last - f.first; ++n)
       WriteLine(w, catalogue, f, f.order ? f.order(s)[n] : f.first + n, s);
-  w.Add("%s %08x\n", kCheckName, static_cast<unsigned>(Somma_Controllo(out, w.length)));
+  w.Add("%s %08x\n", kCheckName, static_cast<unsigned>(SuspendChecksum(out, w.length)));
   return w.full ? 0 : w.length;
 }
 
-bool Riprendi_Partita(const char* text, std::size_t length, const char** why) {
+bool ResumeGame(const char* text, std::size_t length, const char** why) {
   *why = g_reason;
   if (!G.Omino[kPartenzaY][kPartenzaX] || !G.NumPos[kCifreLettura])
     return Refuse("the device is not set up yet");
   if (G.InGioco) return Refuse("a game is running");
-  if (length > kMaxPartitaSospesa) return Refuse("too large to be a suspended game (%zu bytes)", length);
+  if (length > kMaxSuspendedGame) return Refuse("too large to be a suspended game (%zu bytes)", length);
 
   // Lines: each ends in a newline, the last one included.
   constexpr int kMaxLines = 64;
@@ -630,9 +630,9 @@ bool Riprendi_Partita(const char* text, std::size_t length, const char** why) {
   if (lines < 2 || words.too_many || words.n != 2 || words.w[0] != kVersionName ||
       !ParseNumber(words.w[1], &version))
     return Refuse("damaged: no version line");
-  if (version != kVersionePartitaSospesa)
+  if (version != kSuspendedGameVersion)
     return Refuse("written by another version of the program (version %d; this one reads version %d)",
-                  version, kVersionePartitaSospesa);
+                  version, kSuspendedGameVersion);
 
   Split(start[lines - 1], len[lines - 1], &words);
   std::uint32_t sum = 0;
@@ -640,7 +640,7 @@ bool Riprendi_Partita(const char* text, std::size_t length, const char** why) {
       !ParseCheck(words.w[1], &sum))
     return Refuse("damaged: it does not end with its check line");
   const std::size_t body = static_cast<std::size_t>(start[lines - 1] - text);
-  if (Somma_Controllo(text, body) != sum) return Refuse("damaged: the check sum does not match");
+  if (SuspendChecksum(text, body) != sum) return Refuse("damaged: the check sum does not match");
 
   static Reading r;
   r = Reading{};

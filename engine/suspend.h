@@ -21,23 +21,23 @@
 
 namespace chompo {
 
-// The longest suspended game read; a longer one is refused unread. What Sospendi_Partita writes (about 1 KB)
+// The longest suspended game read; a longer one is refused unread. What SuspendGame writes (about 1 KB)
 // fits well within.
-inline constexpr std::size_t kMaxPartitaSospesa = 8192;
+inline constexpr std::size_t kMaxSuspendedGame = 8192;
 // The version this program writes and the only one it reads.
-inline constexpr int kVersionePartitaSospesa = 1;
+inline constexpr int kSuspendedGameVersion = 1;
 
 // Writes the running game into out, which holds capacity bytes, and returns the length written. Returns 0 and
 // writes nothing useful when no game runs or the text does not fit. The game goes on untouched.
-std::size_t Sospendi_Partita(char* out, std::size_t capacity);
+std::size_t SuspendGame(char* out, std::size_t capacity);
 
 // Puts a suspended game back on a device that is set up (FormCreate has run) and runs no game. On refusal it
 // returns false, leaves the game and the device exactly as they were, and points why at a sentence saying
 // why. No clip resumes mid-way: the tune channel gets back the clip it held, idle, and the next cue plays as
 // it would have.
-bool Riprendi_Partita(const char* text, std::size_t length, const char** why);
+bool ResumeGame(const char* text, std::size_t length, const char** why);
 
 // CRC-32 (the common one, of zip and PNG) of the bytes: the sum the text's last line carries.
-std::uint32_t Somma_Controllo(const char* text, std::size_t length);
+std::uint32_t SuspendChecksum(const char* text, std::size_t length);
 
 }  // namespace chompo

@@ -12,7 +12,7 @@
 #include "gamepad.h"
 #include "keylistwindow.h"
 #include "mixedsound.h"
-#include "qsettingsstore.h"
+#include "settingsfile.h"
 #include "qthost.h"
 #include "qttimers.h"
 #include "splashwindow.h"
@@ -69,7 +69,7 @@ class Program {
   QtTimerBackend qt_timers_;
   TimerBackend* timers_;
   QtHost host_;
-  QSettingsStore store_;
+  SettingsFile store_;
   DisplayList face_;
   Controls controls_;
   std::unique_ptr<DeviceWindow> device_;

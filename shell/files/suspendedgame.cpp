@@ -43,8 +43,8 @@ SuspendedGame::Outcome SuspendedGame::Resume() {
 
 SuspendedGame::Outcome SuspendedGame::WriteGame() {
   const std::string where = QDir::toNativeSeparators(path_).toStdString();
-  char text[kMaxPartitaSospesa];
-  const std::size_t length = Sospendi_Partita(text, sizeof text);
+  char text[kMaxSuspendedGame];
+  const std::size_t length = SuspendGame(text, sizeof text);
   if (length == 0) return Say(Outcome::kNothing, "no game is running to suspend", false);
   const QByteArray target = QFile::encodeName(path_);
   // Only ever a file of our own is replaced: a folder, a link or a device in its place is the user's.
@@ -83,13 +83,13 @@ SuspendedGame::Outcome SuspendedGame::ReadGame() {
         return Say(Outcome::kFailed, "the suspended game " + where + " cannot be read (" + file.What() + ")", true);
       case RegularFile::Status::kOpen: break;
     }
-    if (!file.Read(kMaxPartitaSospesa, &bytes, &more)) {
+    if (!file.Read(kMaxSuspendedGame, &bytes, &more)) {
       return Say(Outcome::kFailed, "the suspended game " + where + " cannot be read (" + file.What() + ")", true);
     }
   }
   const char* why = "too large to be a suspended game";
   const bool resumed =
-      !more && Riprendi_Partita(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &why);
+      !more && ResumeGame(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &why);
   if (!resumed) {
     // Kept for whoever wants to look at it (or a later version to read), out of the way of the next suspend.
     QByteArray copy;

@@ -46,13 +46,13 @@ class Session {
     d_->sound.Clear();
     std::string now = "[" + d_->ReadOut() + "] " + Figures() + " L" + std::to_string(G.Livello) + " V" +
                       std::to_string(G.Vite) + " S" + std::to_string(G.Score);
-    if (note_lettura) now += " " + ScreenName();
+    if (screen_note) now += " " + ScreenName();
     if (now != last_) text_ += std::to_string(t) + " " + now + "\n";
     last_ = now;
   }
 
   // The read-out's phase in each note too (the golden baseline has none).
-  bool note_lettura = false;
+  bool screen_note = false;
 
   // Between two actions of a script: suspends and resumes here, once, the first time the condition holds.
   std::function<bool()> suspend_when;
@@ -66,8 +66,8 @@ class Session {
   // Writes the running game, throws the device away and puts the game back on a fresh one, set up as the
   // program starts, whose time of day goes on from here. The resumed game, written again, must read the same.
   void SuspendAndResume() {
-    char text[kMaxPartitaSospesa];
-    const std::size_t length = Sospendi_Partita(text, sizeof text);
+    char text[kMaxSuspendedGame];
+    const std::size_t length = SuspendGame(text, sizeof text);
     ASSERT_GT(length, 0u);
     offset_ = Now();
     TestDevice::Options fresh = options_;
@@ -80,11 +80,11 @@ class Session {
     d_ = std::make_unique<TestDevice>(fresh);
     d_->Create();
     const char* why = "";
-    ASSERT_TRUE(Riprendi_Partita(text, length, &why)) << why;
+    ASSERT_TRUE(ResumeGame(text, length, &why)) << why;
     d_->sound.Clear();  // opening the channels and putting the tune's clip back are set-up, not play
     Follow();
-    char again[kMaxPartitaSospesa];
-    const std::size_t again_length = Sospendi_Partita(again, sizeof again);
+    char again[kMaxSuspendedGame];
+    const std::size_t again_length = SuspendGame(again, sizeof again);
     EXPECT_EQ(std::string(again, again_length), std::string(text, length));
   }
 

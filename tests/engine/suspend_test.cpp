@@ -51,10 +51,10 @@ std::string PlayRandom(Session& s, std::uint32_t seed) {
   return s.Trace();
 }
 
-bool Acceso(const Timer* t) {
+bool Running(const Timer* t) {
   return t->Enabled();
 }
-bool FantasmaInCammino() {
+bool AGhostOnTheMove() {
   for (int n = 1; n <= G.NumFantasmi; ++n)
     if (G.Fantasmi[n].Attivo) return true;
   return false;
@@ -69,35 +69,35 @@ const Moment kMoments[] = {
      [] {
        return G.InGioco && Form1.Timer_MusicaInizio->Interval() == kAttesaInizioPartita && G.OminoX == 0;
      }},
-    {"level intro", [] { return Acceso(Form1.Timer_MostraLivello); }},
-    {"status screen", [] { return Acceso(Form1.Timer_MostraVite); }},
+    {"level intro", [] { return Running(Form1.Timer_MostraLivello); }},
+    {"status screen", [] { return Running(Form1.Timer_MostraVite); }},
     {"play, a ghost mid-step",
      [] {
        const int left = Form1.TimerFantasmi->Remaining();
-       return FantasmaInCammino() && G.Pillola == 0 && left > 100 && left < 600;
+       return AGhostOnTheMove() && G.Pillola == 0 && left > 100 && left < 600;
      }},
-    {"a released ghost waiting on 33", [] { return Acceso(Form1.TimerLibera2); }},
-    {"the apple out", [] { return Acceso(Form1.TimerMela); }},
-    {"power", [] { return G.Pillola >= 2 && G.Pillola < kBattitiPillola && FantasmaInCammino(); }},
-    {"bonus pause", [] { return Acceso(Form1.Timer_MusicaSpeciale); }},
-    {"an eaten ghost on its way back", [] { return Acceso(Form1.TimerMangiato); }},
-    {"life-lost pause", [] { return Acceso(Form1.Timer_MusicaErrore); }},
+    {"a released ghost waiting on 33", [] { return Running(Form1.TimerLibera2); }},
+    {"the apple out", [] { return Running(Form1.TimerMela); }},
+    {"power", [] { return G.Pillola >= 2 && G.Pillola < kBattitiPillola && AGhostOnTheMove(); }},
+    {"bonus pause", [] { return Running(Form1.Timer_MusicaSpeciale); }},
+    {"an eaten ghost on its way back", [] { return Running(Form1.TimerMangiato); }},
+    {"life-lost pause", [] { return Running(Form1.Timer_MusicaErrore); }},
     {"a later life, the tune channel holding the error clip",
      [] { return G.Vite < kViteIniziali && G.PuoMuovere; }},
     {"board cleared", [] { return G.InGioco && G.PuntiRimasti == 0; }},
-    {"GOOD bonus", [] { return Acceso(Form1.TimerProcGood); }},
+    {"GOOD bonus", [] { return Running(Form1.TimerProcGood); }},
 };
 
 TEST(SuspendResume, RandomGamesGoOnAsTheUnbrokenOnesFromEachMoment) {
   for (std::uint32_t seed : {1u, 3u, 4u}) {  // games that reach every moment
     const TestDevice::Options device{.seed = seed, .start = {9, 41, 30, 250}};
     Session unbroken(device);
-    unbroken.note_lettura = true;
+    unbroken.screen_note = true;
     const std::string expected = PlayRandom(unbroken, seed);
     for (const Moment& m : kMoments) {
       SCOPED_TRACE(std::string(m.name) + ", seed " + std::to_string(seed));
       Session s(device);
-      s.note_lettura = true;  // what the read-out stands for survives the suspension too
+      s.screen_note = true;  // what the read-out stands for survives the suspension too
       s.suspend_when = m.when;
       const std::string trace = PlayRandom(s, seed);
       ASSERT_GE(s.suspended_at, 0) << "the game never got there";
@@ -147,8 +147,8 @@ std::string SuspendedAt(const char* moment) {
   std::string text;
   s.suspend_when = [&] {
     if (text.empty() && m->when()) {
-      char out[kMaxPartitaSospesa];
-      text.assign(out, Sospendi_Partita(out, sizeof out));
+      char out[kMaxSuspendedGame];
+      text.assign(out, SuspendGame(out, sizeof out));
     }
     return false;
   };
@@ -168,9 +168,9 @@ TEST(SuspendResume, TheTextIsTheOneThePreviousWriterGaveAndItResumes) {
     TestDevice d;
     d.Create();
     const char* why = "";
-    ASSERT_TRUE(Riprendi_Partita(stored.str().data(), stored.str().size(), &why)) << why;
-    char again[kMaxPartitaSospesa];
-    EXPECT_EQ(std::string(again, Sospendi_Partita(again, sizeof again)), stored.str());
+    ASSERT_TRUE(ResumeGame(stored.str().data(), stored.str().size(), &why)) << why;
+    char again[kMaxSuspendedGame];
+    EXPECT_EQ(std::string(again, SuspendGame(again, sizeof again)), stored.str());
   }
 }
 
@@ -180,8 +180,8 @@ std::string Suspended() {
   d.Create();
   StartGame(d, 3);
   d.Advance(3000);
-  char text[kMaxPartitaSospesa];
-  return std::string(text, Sospendi_Partita(text, sizeof text));
+  char text[kMaxSuspendedGame];
+  return std::string(text, SuspendGame(text, sizeof text));
 }
 
 // The line of that field replaced (by nothing: removed), or a line added before the check line.
@@ -197,14 +197,14 @@ std::string Signed(std::string text) {
   text.resize(text.rfind("check "));
   char line[32];
   std::snprintf(line, sizeof line, "check %08x\n",
-                static_cast<unsigned>(Somma_Controllo(text.data(), text.size())));
+                static_cast<unsigned>(SuspendChecksum(text.data(), text.size())));
   return text + line;
 }
 
 // What the device shows and runs, and the game's counters.
 std::string Snapshot(TestDevice& d) {
   std::string s = "[" + d.ReadOut() + "] " + d.Lit() + " | " + Armed(d) + " |";
-  for (int i = 0; i < kNumeroTimer; ++i) s += " " + std::to_string(Timer_Dispositivo(i)->Remaining());
+  for (int i = 0; i < kNumeroTimer; ++i) s += " " + std::to_string(DeviceTimer(i)->Remaining());
   for (int v : {int(G.InGioco), G.NumFantasmi, G.Score, G.Vite, G.Livello, G.OminoX, G.OminoY, G.PuntiRimasti,
                 G.Pillola, G.Gabbia[1], G.Gabbia[2], G.Gabbia[3]})
     s += " " + std::to_string(v);
@@ -224,7 +224,7 @@ TEST(SuspendResume, ADamagedTextOrOneOfAnotherVersionIsRefusedAndChangesNothing)
       {"another version", Signed(WithLine(good, "version", "version 2")),
        "another version of the program (version 2;"},
       {"no version", WithLine(good, "version", "edition 1"), "no version line"},
-      {"too large", good + std::string(kMaxPartitaSospesa, ' '), "too large"},
+      {"too large", good + std::string(kMaxSuspendedGame, ' '), "too large"},
       {"cut short", good.substr(0, good.size() - 5), "does not end with its check line"},
       {"a value changed", WithLine(good, "Score", "Score 900"), "check sum does not match"},
       {"a field missing", Signed(WithLine(good, "Livello", "")), "Livello is missing"},
@@ -258,7 +258,7 @@ TEST(SuspendResume, ADamagedTextOrOneOfAnotherVersionIsRefusedAndChangesNothing)
     d.Advance(1500);
     const std::string before = Snapshot(d);
     const char* why = "";
-    EXPECT_FALSE(Riprendi_Partita(c.text.data(), c.text.size(), &why));
+    EXPECT_FALSE(ResumeGame(c.text.data(), c.text.size(), &why));
     EXPECT_NE(std::strstr(why, c.reason), nullptr) << why;
     EXPECT_EQ(Snapshot(d), before);
   }
@@ -281,7 +281,7 @@ TEST(SuspendResume, EveryFieldLineIsNeededExactlyOnce) {
       TestDevice d;
       d.Create();
       const char* why = "";
-      EXPECT_FALSE(Riprendi_Partita(text.data(), text.size(), &why));
+      EXPECT_FALSE(ResumeGame(text.data(), text.size(), &why));
       EXPECT_NE(std::strstr(why, reason.c_str()), nullptr) << why;
     }
   }
@@ -294,13 +294,13 @@ TEST(SuspendResume, OnlyARunningGameIsSuspendedAndOnlyOntoAnIdleDevice) {
   const std::string good = Suspended();
   TestDevice d;
   d.Create();
-  char text[kMaxPartitaSospesa];
-  EXPECT_EQ(Sospendi_Partita(text, sizeof text), 0u);  // no game
+  char text[kMaxSuspendedGame];
+  EXPECT_EQ(SuspendGame(text, sizeof text), 0u);  // no game
   StartGame(d, 2);
-  EXPECT_EQ(Sospendi_Partita(text, 100), 0u);  // does not fit
+  EXPECT_EQ(SuspendGame(text, 100), 0u);  // does not fit
   const std::string before = Snapshot(d);
   const char* why = "";
-  EXPECT_FALSE(Riprendi_Partita(good.data(), good.size(), &why));
+  EXPECT_FALSE(ResumeGame(good.data(), good.size(), &why));
   EXPECT_STREQ(why, "a game is running");
   EXPECT_EQ(Snapshot(d), before);
 }

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qsettingsstore.h"
+#include "settingsfile.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Quiet quiet;
   int a, p, zoom;
   {
-    chompo::QSettingsStore store(path);
+    chompo::SettingsFile store(path);
     store.KeepLargest({"HiScoreA", "HiScoreP"});
     a = store.ReadInteger("HiScoreA", -1);
     p = store.ReadInteger("HiScoreP", -1);
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QFile copy(path + QStringLiteral(".damaged"));
   if (copy.open(QIODevice::ReadOnly)) Check(copy.readAll() == input);
   {
-    chompo::QSettingsStore again(path);
+    chompo::SettingsFile again(path);
     again.KeepLargest({"HiScoreA", "HiScoreP"});
     Check(again.ReadInteger("HiScoreP", -1) == std::max(p, 123456));
     Check(again.ReadInteger("HiScoreA", -1) == a);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(again.LastWriteStored());
   }
   Check(!QFile::exists(path + QStringLiteral(".damaged.2")));
-  Check(chompo::QSettingsStore(path).ReadInteger("HiScoreA", -1) == std::max(a, 7));
+  Check(chompo::SettingsFile(path).ReadInteger("HiScoreA", -1) == std::max(a, 7));
   for (const QString& name : QDir(g_dir->path()).entryList(QDir::Files | QDir::Hidden)) {
     QFile::remove(g_dir->filePath(name));
   }

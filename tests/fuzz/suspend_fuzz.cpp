@@ -16,12 +16,12 @@ bool ReadOnto(const std::string& text, std::string* out) {
   chompo::TestDevice d;
   d.Create();
   const char* why = nullptr;
-  if (!chompo::Riprendi_Partita(text.data(), text.size(), &why)) {
+  if (!chompo::ResumeGame(text.data(), text.size(), &why)) {
     if (!why || !*why) std::abort();  // a refusal always says why
     return false;
   }
-  char written[chompo::kMaxPartitaSospesa];
-  const std::size_t length = chompo::Sospendi_Partita(written, sizeof written);
+  char written[chompo::kMaxSuspendedGame];
+  const std::size_t length = chompo::SuspendGame(written, sizeof written);
   if (length == 0) std::abort();  // an accepted game is a running game
   out->assign(written, length);
   return true;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (check != std::string::npos) text.resize(check + 1);
     char line[32];
     std::snprintf(line, sizeof line, "check %08x\n",
-                  static_cast<unsigned>(chompo::Somma_Controllo(text.data(), text.size())));
+                  static_cast<unsigned>(chompo::SuspendChecksum(text.data(), text.size())));
     text += line;
   }
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   chompo::TestDevice d;
   d.Create();
   const char* why = nullptr;
-  if (!chompo::Riprendi_Partita(text.data(), text.size(), &why)) std::abort();
+  if (!chompo::ResumeGame(text.data(), text.size(), &why)) std::abort();
   for (int i = 0; i < 300 && chompo::G.InGioco; ++i) {
     d.Advance(97);
     d.Key(chompo::kKeyLeft + i % 4);

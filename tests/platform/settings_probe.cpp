@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "qsettingsstore.h"
+#include "settingsfile.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 2) return 2;
   const QString path = QFile::decodeName(argv[1]);
-  chompo::QSettingsStore store(path);
+  chompo::SettingsFile store(path);
   store.KeepLargest({"HiScoreA", "HiScoreP"});
   for (int i = 2; i < argc; ++i) {
     const std::string command = argv[i];
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       int stored = -1;
       // Before each write, and at the end: the file must never have lost what this program stored there.
       auto holds = [&] {
-        const int now = chompo::QSettingsStore(path).ReadInteger(name, -1);
+        const int now = chompo::SettingsFile(path).ReadInteger(name, -1);
         if (now >= stored) return true;
         std::printf("went down from %d to %d\n", stored, now);
         return false;

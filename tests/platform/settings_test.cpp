@@ -15,7 +15,7 @@
 #include <string>
 
 #include "nowait.h"
-#include "qsettingsstore.h"
+#include "settingsfile.h"
 #include "testhost.h"
 
 namespace chompo {
@@ -44,7 +44,7 @@ class StoreFixture : public ::testing::Test {
 
 TEST_F(StoreFixture, FirstRunReadsTheFallbackAndLeavesAnEmptyFile) {
   ASSERT_FALSE(QFileInfo::exists(path_));
-  QSettingsStore store(path_);
+  SettingsFile store(path_);
   EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 0);
   EXPECT_EQ(store.ReadInteger("HiscoreP", 7), 7);
   // The empty file stands for the empty key a first start creates.
@@ -76,7 +76,7 @@ TEST_F(StoreFixture, StoredTextReadsAsAnIntegerOnlyWhenItIsOne) {
   };
   for (const Case& c : cases) {
     WriteText(c.file);
-    QSettingsStore store(path_);
+    SettingsFile store(path_);
     EXPECT_EQ(store.ReadInteger("HiscoreA", 77), c.expected) << c.file;
   }
 }
@@ -94,7 +94,7 @@ TEST_F(StoreFixture, TheMemoryStoreReadsEveryTextAsTheSettingsFileDoes) {
     path_ = dir_.filePath(QStringLiteral("case%1/Chompo.conf").arg(++case_number));
     // Quoted, so the file keeps the blanks as they are.
     WriteText(QByteArray("[General]\nHiScoreA=\"") + text + "\"\n");
-    QSettingsStore file(path_);
+    SettingsFile file(path_);
     MemoryStore memory;
     memory.SetText("HiScoreA", text);
     EXPECT_EQ(memory.ReadInteger("HiScoreA", 77), file.ReadInteger("HiScoreA", 77)) << '"' << text << '"';
@@ -104,12 +104,12 @@ TEST_F(StoreFixture, TheMemoryStoreReadsEveryTextAsTheSettingsFileDoes) {
 TEST_F(StoreFixture, AWriteRoundTripsAndLeavesTheOtherValueAlone) {
   WriteText("[General]\nHiScoreP=4200\n");
   {
-    QSettingsStore store(path_);
+    SettingsFile store(path_);
     store.WriteInteger("HiScoreA", 12350);
     EXPECT_TRUE(store.LastWriteStored());
     EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 12350);
   }
-  QSettingsStore next_run(path_);
+  SettingsFile next_run(path_);
   EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), 12350);
   EXPECT_EQ(next_run.ReadInteger("HiscoreP", 0), 4200);
   const QByteArray text = ReadText();
@@ -119,7 +119,7 @@ TEST_F(StoreFixture, AWriteRoundTripsAndLeavesTheOtherValueAlone) {
 TEST_F(StoreFixture, AWriteKeepsTheSpellingOfTheStoredName) {
   // Two spellings of one name would make the next read depend on which one is found first.
   WriteText("[General]\nhiscorea=5\n");
-  QSettingsStore store(path_);
+  SettingsFile store(path_);
   store.WriteInteger("HiScoreA", 600);
   const QByteArray text = ReadText();
   EXPECT_TRUE(text.contains("hiscorea=600")) << text.constData();
@@ -132,7 +132,7 @@ TEST_F(StoreFixture, AWriteReplacesTheFileWholeRatherThanInPlace) {
   WriteText("[General]\nHiScoreA=1\nHiScoreP=2\n");
   const QString old_link = path_ + QStringLiteral(".old");
   ASSERT_EQ(link(QFile::encodeName(path_).constData(), QFile::encodeName(old_link).constData()), 0);
-  QSettingsStore store(path_);
+  SettingsFile store(path_);
   store.WriteInteger("HiScoreA", 999999);
   struct stat now {}, before {};
   ASSERT_EQ(stat(QFile::encodeName(path_).constData(), &now), 0);
@@ -150,7 +150,7 @@ TEST_F(StoreFixture, AWriteKeepsTheFilesPermissions) {
     SCOPED_TRACE(mode);
     WriteText("[General]\nHiScoreA=1\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path_).constData(), mode), 0);
-    QSettingsStore store(path_);
+    SettingsFile store(path_);
     store.WriteInteger("HiScoreA", 2);
     EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=2\n"));
     struct stat now {};
@@ -168,13 +168,13 @@ TEST_F(StoreFixture, AnUnwritableLocationKeepsTheGameGoing) {
   }
   path_ = blocker + QStringLiteral("/Tarvex/Chompo.conf");
   {
-    QSettingsStore store(path_);
+    SettingsFile store(path_);
     EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 0);
     store.WriteInteger("HiScoreA", 12350);
     EXPECT_FALSE(store.LastWriteStored());
   }
   EXPECT_FALSE(QFileInfo::exists(path_));
-  QSettingsStore next_run(path_);
+  SettingsFile next_run(path_);
   EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), 0);
 }
 
@@ -228,7 +228,7 @@ TEST_F(StoreFixture, ARefusedWriteIsSaidOnceAndKeepsTheScoreAndTheFile) {
     ASSERT_TRUE(dir.isValid());
     QString path;
     c.block(dir.path(), &path);
-    QSettingsStore store(path);
+    SettingsFile store(path);
     ::testing::internal::CaptureStderr();
     store.WriteInteger("HiScoreA", 12350);
     store.WriteInteger("HiScoreA", 12400);
@@ -339,7 +339,7 @@ TEST_F(StoreFixture, ADamagedFileKeepsWhatReadsAndIsCopiedAsideOnceBeforeItIsRew
     const QString copy = path + QStringLiteral(".damaged");
     WriteAll(path, c.file);
     {
-      QSettingsStore store(path);
+      SettingsFile store(path);
       EXPECT_EQ(store.ReadInteger("HiscoreA", 0), c.a);
       EXPECT_EQ(store.ReadInteger("HiscoreP", 0), c.p);
       Stderr said;
@@ -357,7 +357,7 @@ TEST_F(StoreFixture, ADamagedFileKeepsWhatReadsAndIsCopiedAsideOnceBeforeItIsRew
       }
     }
     // The rewritten file is ours: the next run reads it whole and copies nothing more.
-    QSettingsStore next_run(path);
+    SettingsFile next_run(path);
     EXPECT_EQ(next_run.ReadInteger("HiscoreA", 0), c.a);
     EXPECT_EQ(next_run.ReadInteger("HiscoreP", 0), 999);
     Stderr said;
@@ -371,7 +371,7 @@ TEST_F(StoreFixture, ADamagedCopyNeverReplacesAnEarlierOne) {
   WriteText("[General]\nZoom=\"1\nHiScoreA=5\n");
   const QString copy = path_ + QStringLiteral(".damaged");
   WriteAll(copy, "an earlier copy");
-  QSettingsStore store(path_);
+  SettingsFile store(path_);
   EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 5);
   Stderr said;
   store.WriteInteger("HiScoreA", 6);
@@ -389,7 +389,7 @@ TEST_F(StoreFixture, AHugeFileIsReadOnlyAsFarAsTheSizeLimit) {
     ASSERT_TRUE(f.resize(100 << 20));  // sparse: costs no disk
   }
   const clock_t started = std::clock();
-  QSettingsStore store(path_);
+  SettingsFile store(path_);
   EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 555);
   store.WriteInteger("HiScoreP", 9);
   EXPECT_LT(static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC, 1.0) << "seconds of CPU";
@@ -400,23 +400,23 @@ TEST_F(StoreFixture, AHugeFileIsReadOnlyAsFarAsTheSizeLimit) {
 // A file just within the size limit would have grown beyond it with a save, and read as damaged next time.
 TEST_F(StoreFixture, ASaveNeverMakesTheFileTooLargeToReadWhole) {
   QByteArray file = "[General]\nHiScoreA=5\n[Other]\n";
-  for (int i = 0; file.size() < qsizetype{QSettingsStore::kMaxFileBytes}; ++i) {
+  for (int i = 0; file.size() < qsizetype{SettingsFile::kMaxFileBytes}; ++i) {
     file += "k" + QByteArray::number(i) + "=x\n";
   }
-  file.truncate(QSettingsStore::kMaxFileBytes - 1);
+  file.truncate(SettingsFile::kMaxFileBytes - 1);
   file += '\n';  // exactly at the limit, with whole lines
   WriteText(file);
   {
-    QSettingsStore store(path_);
+    SettingsFile store(path_);
     EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 5);
     Stderr said;
     store.WriteInteger("HiScoreP", 9);
     EXPECT_TRUE(Has(said.Take(), "would grow beyond 64 KiB"));
   }
   EXPECT_EQ(ReadAll(path_ + QStringLiteral(".damaged")), file);
-  EXPECT_LE(ReadText().size(), qsizetype{QSettingsStore::kMaxFileBytes});
+  EXPECT_LE(ReadText().size(), qsizetype{SettingsFile::kMaxFileBytes});
   EXPECT_TRUE(ReadText().startsWith("[General]\nHiScoreA=5\nHiScoreP=9\n[Other]\nk0=x\n"));
-  QSettingsStore next_run(path_);
+  SettingsFile next_run(path_);
   EXPECT_EQ(next_run.ReadInteger("HiscoreP", 0), 9);
   Stderr said;
   next_run.WriteInteger("HiScoreA", 6);
@@ -455,7 +455,7 @@ TEST_F(StoreFixture, ASymlinkedFileIsSavedThroughItsLink) {
     ASSERT_EQ(::symlink("chompo.conf", Native(dir.filePath(QStringLiteral("dotfiles/again"))).c_str()), 0);
     ASSERT_EQ(::symlink(c.link, Native(path).c_str()), 0);
     {
-      QSettingsStore store(path);
+      SettingsFile store(path);
       store.ReadInteger("HiscoreA", 0);
       Stderr said;
       store.WriteInteger("HiScoreP", 9);
@@ -469,7 +469,7 @@ TEST_F(StoreFixture, ASymlinkedFileIsSavedThroughItsLink) {
     if (c.copied) {
       EXPECT_EQ(ReadAll(target + QStringLiteral(".damaged")), c.target);
     }
-    EXPECT_EQ(QSettingsStore(path).ReadInteger("HiscoreP", 0), 9);
+    EXPECT_EQ(SettingsFile(path).ReadInteger("HiscoreP", 0), 9);
   }
 }
 
@@ -507,7 +507,7 @@ TEST_F(StoreFixture, WhatIsNoFileIsNeitherWaitedOnNorReplaced) {
     bool stored = true;
     ASSERT_TRUE(FinishesWithoutWaitingOn({Native(fifo)}, [&] {
       Stderr capture;
-      QSettingsStore store(path);
+      SettingsFile store(path);
       a = store.ReadInteger("HiscoreA", 0);
       store.WriteInteger("HiScoreA", 12350);
       stored = store.LastWriteStored();
@@ -526,7 +526,7 @@ TEST_F(StoreFixture, WhatIsNoFileIsNeitherWaitedOnNorReplaced) {
 // The status used to stick: after one refusal, saves that worked, then another refusal went unsaid.
 TEST_F(StoreFixture, ARefusalIsSaidAgainAfterASaveThatWorked) {
   ASSERT_TRUE(QDir().mkpath(path_));  // a folder in the way
-  QSettingsStore store(path_);
+  SettingsFile store(path_);
   Stderr said;
   store.WriteInteger("HiScoreA", 1);
   EXPECT_FALSE(store.LastWriteStored());
@@ -549,7 +549,7 @@ TEST_F(StoreFixture, ARefusalIsSaidAgainAfterASaveThatWorked) {
 TEST_F(StoreFixture, ARefusedBestScoreIsSavedByTheNextSaveThatWorks) {
   ASSERT_TRUE(QDir().mkpath(path_));  // a folder in the way
   {
-    QSettingsStore store(path_);
+    SettingsFile store(path_);
     store.KeepLargest({"HiScoreA"});
     store.WriteInteger("HiScoreA", 500);
     store.WriteInteger("HiScoreA", 300);
@@ -569,8 +569,8 @@ TEST_F(StoreFixture, ARefusedBestScoreIsSavedByTheNextSaveThatWorks) {
 // Each running copy compared with what it read at its start, so the later game over wrote a lower best.
 TEST_F(StoreFixture, TwoStoresOnOneFileMergeInsteadOfUndoingEachOther) {
   WriteText("[General]\nHiScoreA=100\nZoom=150\n");
-  QSettingsStore first(path_), second(path_);
-  for (QSettingsStore* store : {&first, &second}) {
+  SettingsFile first(path_), second(path_);
+  for (SettingsFile* store : {&first, &second}) {
     store->KeepLargest({"HiScoreA", "HiScoreP"});
     EXPECT_EQ(store->ReadInteger("HiscoreA", 0), 100);
   }
@@ -581,7 +581,7 @@ TEST_F(StoreFixture, TwoStoresOnOneFileMergeInsteadOfUndoingEachOther) {
   second.WriteInteger("Mute", 1);
   EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=500\nZoom=200\nMute=1\n"));
   second.WriteInteger("Zoom", 125);  // not a best score: the last word wins
-  EXPECT_EQ(QSettingsStore(path_).ReadInteger("Zoom", 0), 125);
+  EXPECT_EQ(SettingsFile(path_).ReadInteger("Zoom", 0), 125);
 }
 
 // Two real programs. Deadlines are generous: they are only reached by a hang.
@@ -613,7 +613,7 @@ TEST_F(TwoPrograms, ABestScoreSavedByTheOtherIsNeverUndercut) {
   second.write("\n");
   EXPECT_EQ(Line(&second), "stored");
   for (QProcess* p : {&first, &second}) ASSERT_TRUE(p->waitForFinished(kDeadlineMs));
-  EXPECT_EQ(QSettingsStore(path_).ReadInteger("HiscoreA", 0), 500);
+  EXPECT_EQ(SettingsFile(path_).ReadInteger("HiscoreA", 0), 500);
 }
 
 // Without the lock, one program's save from a stale read drops the other's value in between.
@@ -628,7 +628,7 @@ TEST_F(TwoPrograms, SavingAtTheSameTimeLosesNothing) {
     ASSERT_TRUE(p->waitForFinished(kDeadlineMs));
     EXPECT_EQ(p->exitCode(), 0);
   }
-  QSettingsStore store(path_);
+  SettingsFile store(path_);
   EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 60);
   EXPECT_EQ(store.ReadInteger("HiscoreP", 0), 60);
 }
@@ -675,11 +675,11 @@ TEST(DefaultStore, LivesInTheUsersConfigFolder) {
   const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
   {
-    QSettingsStore store;
+    SettingsFile store;
     EXPECT_EQ(store.FileName(), home.filePath(QStringLiteral("Tarvex/Chompo.conf")));
     EXPECT_TRUE(QFileInfo::exists(store.FileName()));
     store.WriteInteger("HiScoreP", 31);
-    EXPECT_EQ(QSettingsStore().ReadInteger("HiscoreP", 0), 31);
+    EXPECT_EQ(SettingsFile().ReadInteger("HiscoreP", 0), 31);
   }
   if (saved.isNull()) {
     qunsetenv("XDG_CONFIG_HOME");

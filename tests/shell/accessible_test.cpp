@@ -243,7 +243,7 @@ TEST(ReadOutWords, AGamePutBackIsSaidAsItsReadOutShows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string text(kMaxPartitaSospesa, '\0');
+    std::string text(kMaxSuspendedGame, '\0');
     {
       TestDevice played(Told());
       played.Create();
@@ -251,14 +251,14 @@ TEST(ReadOutWords, AGamePutBackIsSaidAsItsReadOutShows) {
       played.Advance(7500);
       c.act(played);
       ASSERT_EQ(Said(), ReadTheDevice(played.ReadOut()));
-      text.resize(Sospendi_Partita(text.data(), text.size()));
+      text.resize(SuspendGame(text.data(), text.size()));
       ASSERT_FALSE(text.empty());
     }
     TestDevice resumed(Told());
     resumed.Create();
     Puls_TimeClick();
     const char* why = nullptr;
-    ASSERT_TRUE(Riprendi_Partita(text.data(), text.size(), &why)) << why;
+    ASSERT_TRUE(ResumeGame(text.data(), text.size(), &why)) << why;
     EXPECT_EQ(Said(), ReadTheDevice(resumed.ReadOut()));
   }
 }

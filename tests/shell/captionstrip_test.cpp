@@ -69,7 +69,7 @@ TEST(CaptionStrip, NamesTheCuesBelowTheDeviceOnlyWhileOnAndFollowsTheDevice) {
 
   // Off, the step hold still counts: a step heard then keeps the next one back for its 2 s. The game is stilled,
   // so only the cues heard here count.
-  for (int i = 0; i < kNumeroTimer; ++i) Timer_Dispositivo(i)->SetEnabled(false);
+  for (int i = 0; i < kNumeroTimer; ++i) DeviceTimer(i)->SetEnabled(false);
   dev.Advance(StepHold::kStepHold);
   strip.Heard(Cue::Step);
   strip.SetOn(true);

@@ -38,8 +38,8 @@ void Write(const QString& path, const std::string& text) {
 
 // The running game as the file would hold it, and what the face shows.
 std::string State(TestDevice& dev) {
-  char text[kMaxPartitaSospesa];
-  const std::size_t n = Sospendi_Partita(text, sizeof text);
+  char text[kMaxSuspendedGame];
+  const std::size_t n = SuspendGame(text, sizeof text);
   return std::string(text, n) + "[" + dev.ReadOut() + "] " + dev.Lit();
 }
 
@@ -119,8 +119,8 @@ TEST_F(SuspendedGameTest, AFileThatCannotBeResumedIsSaidAndKeptAsideAndTheDevice
     Start playing(settings);
     Puls_AmaClick();
     playing.dev.Advance(9000);
-    char text[kMaxPartitaSospesa];
-    good = std::string(text, Sospendi_Partita(text, sizeof text));
+    char text[kMaxSuspendedGame];
+    good = std::string(text, SuspendGame(text, sizeof text));
   }
   std::string other_version = good;
   other_version.replace(other_version.find("version 1"), 9, "version 2");
@@ -135,7 +135,7 @@ TEST_F(SuspendedGameTest, AFileThatCannotBeResumedIsSaidAndKeptAsideAndTheDevice
       {"a changed byte", flipped, "check sum"},
       {"cut short", good.substr(0, good.size() / 2), "damaged"},
       {"not ours", "hello\n", "not a suspended game"},
-      {"too long", std::string(kMaxPartitaSospesa + 1, 'x'), "too large"},
+      {"too long", std::string(kMaxSuspendedGame + 1, 'x'), "too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,5 @@
 // The best scores and how the device is shown, in the per-user settings file.
-#include "qsettingsstore.h"
+#include "settingsfile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,25 +115,25 @@ QString UserSettingsPath() {
 
 }  // namespace
 
-QSettingsStore::QSettingsStore() : path_(UserSettingsPath()) {
+SettingsFile::SettingsFile() : path_(UserSettingsPath()) {
   Load();
 }
 
-QSettingsStore::QSettingsStore(const QString& file_path) : path_(file_path) {
+SettingsFile::SettingsFile(const QString& file_path) : path_(file_path) {
   Load();
 }
 
-QSettingsStore::~QSettingsStore() {
+SettingsFile::~SettingsFile() {
   if (pending_.empty()) return;
   std::string reason;
   Report(Save(&reason), reason);
 }
 
-void QSettingsStore::KeepLargest(std::initializer_list<const char*> names) {
+void SettingsFile::KeepLargest(std::initializer_list<const char*> names) {
   for (const char* name : names) largest_names_.insert(QByteArray(name).toLower());
 }
 
-void QSettingsStore::Load() {
+void SettingsFile::Load() {
   if (path_.isEmpty()) return;
   const QByteArray path = QFile::encodeName(path_);
   // The key exists from the first start even if no game is played: an empty file is an empty key. NewOnly
@@ -162,7 +162,7 @@ void QSettingsStore::Load() {
                    .c_str());
 }
 
-QSettingsStore::Contents QSettingsStore::Parse(const std::vector<std::uint8_t>& bytes, bool cut) {
+SettingsFile::Contents SettingsFile::Parse(const std::vector<std::uint8_t>& bytes, bool cut) {
   Contents contents;
   QByteArray all(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   contents.byte_order_mark = all.startsWith("\xEF\xBB\xBF");
@@ -209,7 +209,7 @@ QSettingsStore::Contents QSettingsStore::Parse(const std::vector<std::uint8_t>& 
   return contents;
 }
 
-QByteArray QSettingsStore::Serialise(const Contents& contents) {
+QByteArray SettingsFile::Serialise(const Contents& contents) {
   QByteArray out = contents.byte_order_mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
   for (const Line& line : contents.lines) {
     if (line.kind == Line::Kind::kDamaged) continue;
@@ -219,7 +219,7 @@ QByteArray QSettingsStore::Serialise(const Contents& contents) {
   return out;
 }
 
-int QSettingsStore::Find(const Contents& contents, const QByteArray& name) {
+int SettingsFile::Find(const Contents& contents, const QByteArray& name) {
   int loose = -1;
   for (std::size_t i = 0; i < contents.lines.size(); ++i) {
     const Line& line = contents.lines[i];
@@ -230,7 +230,7 @@ int QSettingsStore::Find(const Contents& contents, const QByteArray& name) {
   return loose;
 }
 
-void QSettingsStore::MarkWrongTypes(Contents* contents) const {
+void SettingsFile::MarkWrongTypes(Contents* contents) const {
   for (Line& line : contents->lines) {
     int unused = 0;
     if (line.kind != Line::Kind::kKey || !line.general || !integer_names_.count(line.key.toLower()) ||
@@ -245,7 +245,7 @@ void QSettingsStore::MarkWrongTypes(Contents* contents) const {
   }
 }
 
-void QSettingsStore::ApplyPending(Contents* contents) const {
+void SettingsFile::ApplyPending(Contents* contents) const {
   for (const auto& [lower, entry] : pending_) {
     const auto& [name, value] = entry;
     const QByteArray text = QByteArray::number(value);
@@ -287,7 +287,7 @@ void QSettingsStore::ApplyPending(Contents* contents) const {
   }
 }
 
-bool QSettingsStore::FitWithinLimit(Contents* contents) const {
+bool SettingsFile::FitWithinLimit(Contents* contents) const {
   qsizetype size = Serialise(*contents).size();
   bool fits = true;
   for (auto line = contents->lines.end();
@@ -305,7 +305,7 @@ bool QSettingsStore::FitWithinLimit(Contents* contents) const {
   return fits;
 }
 
-int QSettingsStore::ReadInteger(const char* name, int fallback) {
+int SettingsFile::ReadInteger(const char* name, int fallback) {
   const QByteArray lower = QByteArray(name).toLower();
   integer_names_.insert(lower);
   if (const auto it = pending_.find(lower); it != pending_.end()) return it->second.second;
@@ -316,7 +316,7 @@ int QSettingsStore::ReadInteger(const char* name, int fallback) {
                                                                                               : fallback;
 }
 
-void QSettingsStore::WriteInteger(const char* name, int value) {
+void SettingsFile::WriteInteger(const char* name, int value) {
   const QByteArray lower = QByteArray(name).toLower();
   integer_names_.insert(lower);
   // A refused save keeps its value here until a later one succeeds. Once stored, a kept-largest value that
@@ -332,7 +332,7 @@ void QSettingsStore::WriteInteger(const char* name, int value) {
   Report(Save(&reason), reason);
 }
 
-bool QSettingsStore::Save(std::string* reason) {
+bool SettingsFile::Save(std::string* reason) {
   if (path_.isEmpty()) {
     *reason = "there is no folder for settings (HOME is not set)";
     return false;
@@ -416,7 +416,7 @@ bool QSettingsStore::Save(std::string* reason) {
   return true;
 }
 
-void QSettingsStore::Report(bool stored, const std::string& reason) {
+void SettingsFile::Report(bool stored, const std::string& reason) {
   const QByteArray path = QFile::encodeName(path_);
   if (stored) {
     // Said, so that whoever read the failure knows the kept values reached the file after all.

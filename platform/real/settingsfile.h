@@ -23,19 +23,19 @@ namespace chompo {
 // not wholly readable is copied aside before it is rewritten; every save merges with the file as it is at
 // that moment, under a lock file (QLockFile), so that two running programs do not undo each other's saves;
 // and nothing waits on a path that is not a regular file.
-class QSettingsStore final : public SettingsStore {
+class SettingsFile final : public SettingsStore {
  public:
   // Beyond this size a settings file is not ours: only its beginning is read, and it counts as damaged.
   static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
   // The user's own settings of "Tarvex" "Chompo": $XDG_CONFIG_HOME/Tarvex/Chompo.conf (~/.config by default).
-  QSettingsStore();
+  SettingsFile();
   // A settings file at an explicit path.
-  explicit QSettingsStore(const QString& file_path);
+  explicit SettingsFile(const QString& file_path);
   // Tries once more to save what could not be saved.
-  ~QSettingsStore() override;
-  QSettingsStore(const QSettingsStore&) = delete;
-  QSettingsStore& operator=(const QSettingsStore&) = delete;
+  ~SettingsFile() override;
+  SettingsFile(const SettingsFile&) = delete;
+  SettingsFile& operator=(const SettingsFile&) = delete;
 
   // Values under these names only ever grow in the file: a write keeps the larger of the stored value and its
   // own.
