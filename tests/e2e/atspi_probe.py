@@ -44,6 +44,21 @@ def press(accessible):
     return action.doAction(0) if action.nActions else False
 
 
+def find_read_out(device, deadline):
+    """The device's first child, once the bridge answers for its text: on a loaded machine the first look can
+    come before the device's parts are registered."""
+    while time.monotonic() < deadline:
+        try:
+            candidate = find(device, named("Read-out")) or device.getChildAtIndex(0)
+            if candidate is not None:
+                candidate.queryText()
+                return candidate
+        except (NotImplementedError, GLib.GError):
+            pass
+        time.sleep(0.2)
+    return None
+
+
 def read_out_text(read_out):
     text = read_out.queryText()
     return text.getText(0, -1)
@@ -79,7 +94,10 @@ def main():
     check("Play brings the device, a frame", device is not None)
     if device is None:
         return 1
-    read_out = find(device, named("Read-out")) or device.getChildAtIndex(0)
+    read_out = find_read_out(device, time.monotonic() + 20)
+    check("the read-out offers its text", read_out is not None)
+    if read_out is None:
+        return 1
     buttons = {b: find(device, named(b, pyatspi.ROLE_PUSH_BUTTON)) for b in ("AMA", "PRO", "TIME")}
     check("AMA, PRO and TIME are push buttons", all(buttons.values()), buttons)
     for name, button in buttons.items():
@@ -91,7 +109,10 @@ def main():
     heard = []
     def on_event(event):
         if event.source is not None and event.source.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC):
-            heard.append((time.monotonic(), event.type, read_out_text(event.source)))
+            try:
+                heard.append((time.monotonic(), event.type, read_out_text(event.source)))
+            except NotImplementedError:
+                pass  # an event of a part that has gone since; the next one is read
     pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:property-change:accessible-name")
 
     loop = GLib.MainLoop()
@@ -103,6 +124,7 @@ def main():
     # TIME on the idle device, by its accessible action: the clock, ticking every second.
     press(buttons["TIME"])
     run_for(3.5)
+    read_out = find_read_out(device, time.monotonic() + 20) or read_out
     said["time"] = read_out_text(read_out)
     check("TIME's action shows the clock on the read-out's text", said["time"].startswith("Time "), said["time"])
     clock_events = [h for h in heard if h[2].startswith("Time ")]
@@ -114,6 +136,7 @@ def main():
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline and not any(h[2].startswith("Amateur") for h in heard):
         run_for(0.3)
+    read_out = find_read_out(device, time.monotonic() + 20) or read_out
     said["ama"] = read_out_text(read_out)
     check("the key A starts an amateur game, heard", any(h[2].startswith("Amateur, high score") for h in heard),
           [h[2] for h in heard])
