@@ -1,14 +1,17 @@
 // The suspended game's file: written whole or not at all, read only if it is a regular file, resumed once.
 #include "suspendedgame.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "filereplace.h"
@@ -20,6 +23,57 @@ namespace chompo {
 
 QString SuspendedGamePath(const QString& settings_file) {
   return QFileInfo(settings_file).dir().filePath(QStringLiteral("Chompo.suspended"));
+}
+
+namespace {
+
+const QLatin1String kTakenEnd(".taken");
+
+// The host is named too: a settings folder shared between machines holds files taken by processes that this
+// one cannot see.
+QString TakenPrefix(const QString& path) {
+  return path + QLatin1Char('.') + QSysInfo::machineHostName() + QLatin1Char('.');
+}
+
+std::string Where(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+std::string Where(const QByteArray& path) { return Where(QFile::decodeName(path)); }
+
+// Gives a taken file back that is not to be resumed here, never over a game suspended there meanwhile.
+void PutBack(const QByteArray& taken, const QByteArray& to) {
+  if (::link(taken.constData(), to.constData()) == 0) {
+    ::unlink(taken.constData());
+    return;
+  }
+  const int error = errno;
+  struct stat st {};
+  // A folder has no second name; nor has a file on some file systems.
+  if (error != EEXIST && ::lstat(to.constData(), &st) != 0 && errno == ENOENT)
+    ::rename(taken.constData(), to.constData());
+}
+
+// Keeps a taken file that cannot be resumed as target.damaged (or .damaged.2, ...), never over another file;
+// *kept is the name it is kept under.
+bool KeepAside(const QByteArray& taken, const QByteArray& target, QByteArray* kept) {
+  constexpr int kMaxKeptAside = 100;
+  for (int n = 1; n <= kMaxKeptAside; ++n) {
+    *kept = target + ".damaged" + (n == 1 ? QByteArray() : '.' + QByteArray::number(n));
+    if (::link(taken.constData(), kept->constData()) == 0) {
+      ::unlink(taken.constData());
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    // Where the file system has no second names: a rename to a name that is free.
+    struct stat st {};
+    if (::lstat(kept->constData(), &st) == 0 || errno != ENOENT) continue;
+    return ::rename(taken.constData(), kept->constData()) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString TakenSuspendedGamePath(const QString& path, qint64 pid) {
+  return TakenPrefix(path) + QString::number(pid) + kTakenEnd;
 }
 
 SuspendedGame::Outcome SuspendedGame::Say(Outcome outcome, const std::string& line, bool show) {
@@ -69,47 +123,97 @@ SuspendedGame::Outcome SuspendedGame::WriteGame() {
 
 SuspendedGame::Outcome SuspendedGame::ReadGame() {
   if (G.InGioco) return Outcome::kNothing;
-  const std::string where = QDir::toNativeSeparators(path_).toStdString();
-  const QByteArray target = QFile::encodeName(path_);
+  // Taken first, by a rename to a name of this process's own: another copy may suspend a new game here at any
+  // moment, and only the file read may then be removed or kept aside.
+  QByteArray from = QFile::encodeName(path_);
+  struct stat st {};
+  if (::stat(from.constData(), &st) != 0) {
+    const int error = errno;
+    if (error != ENOENT) {
+      return Say(Outcome::kFailed,
+                 "the suspended game " + Where(from) + " cannot be read (" + std::strerror(error) + ")",
+                 true);
+    }
+    from = LeftBehind();
+    if (from.isEmpty()) return Say(Outcome::kNothing, "no suspended game in " + Where(path_), false);
+  } else if (!S_ISREG(st.st_mode)) {
+    return Say(Outcome::kFailed,
+               "the suspended game " + Where(from) + " is " + DescribeFileType(st.st_mode) + ", not a file",
+               true);
+  }
+  const std::string where = Where(from);
+  const QByteArray taken = QFile::encodeName(TakenSuspendedGamePath(path_, ::getpid()));
+  if (::rename(from.constData(), taken.constData()) != 0) {
+    const int error = errno;
+    if (error == ENOENT)
+      return Say(Outcome::kNothing, "no suspended game in " + where, false);  // taken by another copy
+    // A game resumed from a file that stays would come back at every start.
+    return Say(Outcome::kFailed,
+               "the suspended game " + where + " is not resumed: it cannot be removed from its folder (" +
+                   SystemReason(error) + "), and would come back at every start",
+               true);
+  }
   std::vector<std::uint8_t> bytes;
   bool more = false;
   {
-    RegularFile file(target.constData());
-    switch (file.status()) {
-      case RegularFile::Status::kMissing: return Say(Outcome::kNothing, "no suspended game in " + where, false);
-      case RegularFile::Status::kNotRegular:
-        return Say(Outcome::kFailed, "the suspended game " + where + " is " + file.What() + ", not a file", true);
-      case RegularFile::Status::kFailed:
-        return Say(Outcome::kFailed, "the suspended game " + where + " cannot be read (" + file.What() + ")", true);
-      case RegularFile::Status::kOpen: break;
-    }
-    if (!file.Read(kMaxSuspendedGame, &bytes, &more)) {
-      return Say(Outcome::kFailed, "the suspended game " + where + " cannot be read (" + file.What() + ")", true);
+    RegularFile file(taken.constData());
+    const RegularFile::Status status = file.status();
+    if (status != RegularFile::Status::kOpen || !file.Read(kMaxSuspendedGame, &bytes, &more)) {
+      // Put in its place between the look and the rename, or unreadable: given back as it was.
+      PutBack(taken, from);
+      switch (status) {
+        case RegularFile::Status::kMissing:
+          return Say(Outcome::kNothing, "no suspended game in " + where, false);
+        case RegularFile::Status::kNotRegular:
+          return Say(Outcome::kFailed, "the suspended game " + where + " is " + file.What() + ", not a file",
+                     true);
+        default:
+          return Say(Outcome::kFailed,
+                     "the suspended game " + where + " cannot be read (" + file.What() + ")", true);
+      }
     }
   }
+  if (after_read_) after_read_();
   const char* why = "too large to be a suspended game";
-  const bool resumed =
-      !more && ResumeGame(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &why);
+  const bool resumed = !more && ResumeGame(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &why);
   if (!resumed) {
     // Kept for whoever wants to look at it (or a later version to read), out of the way of the next suspend.
-    QByteArray copy;
-    std::string reason;
-    if (CopyAside(target, &copy, &reason) && ::unlink(target.constData()) == 0) {
-      return Say(Outcome::kFailed,
-                 "the suspended game in " + where + " cannot be resumed: " + why + "; it is kept as " +
-                     QDir::toNativeSeparators(QFile::decodeName(copy)).toStdString(),
-                 true);
+    QByteArray kept;
+    if (KeepAside(taken, QFile::encodeName(path_), &kept)) {
+      return Say(
+          Outcome::kFailed,
+          "the suspended game in " + where + " cannot be resumed: " + why + "; it is kept as " + Where(kept),
+          true);
     }
+    PutBack(taken, from);
     return Say(Outcome::kFailed, "the suspended game in " + where + " cannot be resumed: " + why, true);
   }
   // Once: a game resumed twice would be a game played twice.
-  const int removed = ::unlink(target.constData()) == 0 ? 0 : errno;
+  const int removed = ::unlink(taken.constData()) == 0 ? 0 : errno;
   if (removed != 0 && removed != ENOENT) {
     return Say(Outcome::kResumed,
-               "suspended game resumed, but " + where + " could not be removed (" + SystemReason(removed) + ")",
-               false);
+               "suspended game resumed, but " + Where(taken) + " could not be removed (" +
+                   SystemReason(removed) + "); it may resume again",
+               true);
   }
   return Outcome::kResumed;
+}
+
+QByteArray SuspendedGame::LeftBehind() const {
+  const QFileInfo file(path_);
+  const QString prefix = TakenPrefix(file.fileName());
+  const QStringList names = file.dir().entryList({prefix + QStringLiteral("*") + kTakenEnd},
+                                                 QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+  for (const QString& name : names) {
+    bool number = false;
+    const qint64 pid =
+        name.mid(prefix.size(), name.size() - prefix.size() - kTakenEnd.size()).toLongLong(&number);
+    if (!number || pid <= 0 || pid == ::getpid()) continue;
+    // Only a copy known to be gone: one that is alive (or cannot be asked) may be resuming it now.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    return QFile::encodeName(file.dir().filePath(name));
+  }
+  return {};
 }
 
 }  // namespace chompo

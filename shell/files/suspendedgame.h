@@ -12,6 +12,9 @@ namespace chompo {
 
 // Beside the settings file: Chompo.suspended in its folder.
 QString SuspendedGamePath(const QString& settings_file);
+// Where a resume on this machine takes the file at path while it reads it: path.<host>.<pid>.taken. Left
+// behind only by a copy that ended in the middle of a resume.
+QString TakenSuspendedGamePath(const QString& path, qint64 pid);
 
 class SuspendedGame {
  public:
@@ -25,9 +28,11 @@ class SuspendedGame {
   Outcome Toggle();
   // Writes the running game (a new file renamed over the old one) and quits. On failure the game goes on.
   Outcome Suspend();
-  // Puts the file's game on the idle device and removes the file. A file that cannot be resumed (damaged,
-  // written by another version) is kept aside as .damaged and said; anything that is not a regular file is
-  // left alone.
+  // Takes the file (renamed to this process's own name), puts its game on the idle device and removes it. A
+  // file that cannot be resumed (damaged, written by another version) is kept aside as .damaged and said;
+  // one that cannot be taken (a folder the player may not change) is said and not resumed, for it would
+  // resume at every start; anything that is not a regular file is left alone. With no file, the game a copy
+  // of this program on this machine took and did not live to remove is resumed.
   Outcome Resume();
 
   const QString& Path() const { return path_; }
@@ -35,15 +40,21 @@ class SuspendedGame {
   Outcome Last() const { return last_; }
   // What the last call said on stderr, without the program's name; empty when it said nothing.
   const std::string& Said() const { return said_; }
+  // Runs when a resume has read the file, before the game is put on the device and the file is gone: the
+  // moment another copy of the program may suspend a new game in its place.
+  void SetAfterRead(std::function<void()> action) { after_read_ = std::move(action); }
 
  private:
   Outcome Say(Outcome outcome, const std::string& line, bool show);
   Outcome WriteGame();
   Outcome ReadGame();
+  // A file taken by a copy on this machine that is gone; empty if there is none.
+  QByteArray LeftBehind() const;
 
   QString path_;
   Host& host_;
   std::function<void()> quit_;
+  std::function<void()> after_read_;
   std::string said_;
   Outcome last_ = Outcome::kNothing;
 };

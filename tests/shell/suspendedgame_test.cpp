@@ -1,17 +1,22 @@
 // Suspend and resume through the program's key, on the virtual-time device: the file beside the settings, the
 // end of the program, and a new device that takes the game back once.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 
 #include "aboutwindow.h"
 #include "controls.h"
 #include "devicewindow.h"
+#include "filereplace.h"
 #include "game.h"
 #include "keylistwindow.h"
 #include "program.h"
@@ -41,6 +46,48 @@ std::string State(TestDevice& dev) {
   char text[kMaxSuspendedGame];
   const std::size_t n = SuspendGame(text, sizeof text);
   return std::string(text, n) + "[" + dev.ReadOut() + "] " + dev.Lit();
+}
+
+// A game as the file would hold it: an amateur game played for the given time.
+std::string Played(std::int64_t ms) {
+  TestDevice dev;
+  dev.Create();
+  Puls_AmaClick();
+  dev.Advance(ms);
+  char text[kMaxSuspendedGame];
+  return std::string(text, SuspendGame(text, sizeof text));
+}
+
+// The running game as the file would hold it.
+std::string Running() {
+  char text[kMaxSuspendedGame];
+  return std::string(text, SuspendGame(text, sizeof text));
+}
+
+// Runs checks as a user whom a folder's modes stop. Root writes through them, so there the checks run in a
+// child process that has become nobody, and its failures are reported as its exit status.
+void AsOrdinaryUser(const std::function<void()>& checks) {
+  if (::geteuid() != 0) {
+    checks();
+    return;
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+        ::setresuid(nobody, nobody, nobody) != 0) {
+      std::fprintf(stderr, "cannot become nobody\n");
+      ::_exit(2);
+    }
+    checks();
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the checks as nobody failed (status " << status << ")";
 }
 
 // One start of the program: a fresh device and its windows, the keys routed as the program routes them, the
@@ -165,6 +212,98 @@ TEST_F(SuspendedGameTest, AFileThatCannotBeResumedIsSaidAndKeptAsideAndTheDevice
   EXPECT_TRUE(G.InGioco) << "the game goes on";
   EXPECT_EQ(start.dev.host.errors_shown, 2);
   EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// Another copy that suspends while this one resumes writes a new file in the same place: this copy removes or
+// keeps aside only the file it read, and the other's game stays for the F5 it was promised.
+TEST_F(SuspendedGameTest, AGameSuspendedByAnotherCopyDuringAResumeIsLeftForIt) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  const std::string mine = Played(9000), theirs = Played(12000);
+  ASSERT_NE(mine, theirs);
+  const struct {
+    const char* what;
+    std::string text;
+    SuspendedGame::Outcome outcome;
+  } cases[] = {
+      {"a game", mine, SuspendedGame::Outcome::kResumed},
+      {"a damaged file", "hello\n", SuspendedGame::Outcome::kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(path, c.text);
+    QFile::remove(path + QStringLiteral(".damaged"));
+    Start start(settings);
+    start.game.SetAfterRead([&] {
+      std::string reason;  // as the other copy's suspend writes it
+      ASSERT_TRUE(ReplaceFile(QFile::encodeName(path), QByteArray::fromStdString(theirs), &reason)) << reason;
+    });
+    start.F5();
+    EXPECT_EQ(start.game.Last(), c.outcome) << start.game.Said();
+    EXPECT_EQ(Read(path), theirs) << "the other copy's game is gone";
+    if (c.outcome == SuspendedGame::Outcome::kResumed) {
+      EXPECT_EQ(Running(), mine);
+    } else {
+      EXPECT_FALSE(G.InGioco);
+      EXPECT_EQ(Read(path + QStringLiteral(".damaged")), c.text);
+    }
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.taken")}, QDir::Files),
+              QStringList());
+  }
+}
+
+// In a folder the player may read but not change, a resumed game could never be removed and would come back
+// at every start: it is not resumed, the player is told why, and the file stays as it was.
+TEST_F(SuspendedGameTest, AGameThatCannotBeRemovedIsNotResumedAndThePlayerIsTold) {
+  const QString folder = QFileInfo(path).absolutePath();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::string mine = Played(9000);
+  Write(path, mine);
+  const auto read_only = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                         QFile::ReadOther | QFile::ExeOther;
+  // nobody must reach the folder and read the file, but not write there.
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), read_only | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(
+      path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(folder, read_only));
+  AsOrdinaryUser([&] {
+    for (int start_number = 1; start_number <= 2; ++start_number) {
+      SCOPED_TRACE(start_number);
+      Start start(settings);
+      start.F5();
+      EXPECT_FALSE(G.InGioco);
+      EXPECT_EQ(start.game.Last(), SuspendedGame::Outcome::kFailed);
+      EXPECT_EQ(start.dev.host.errors_shown, 1) << "told in a box, not only on stderr";
+      EXPECT_NE(start.game.Said().find(QDir::toNativeSeparators(path).toStdString()), std::string::npos)
+          << start.game.Said();
+      EXPECT_NE(start.game.Said().find("Permission denied"), std::string::npos) << start.game.Said();
+      EXPECT_EQ(Read(path), mine);
+    }
+  });
+  QFile::setPermissions(folder, read_only | QFile::WriteOwner);
+}
+
+// A copy that died between taking the file and removing it leaves it under its own name; with no other
+// suspended game, the next F5 takes that game back. One that a living copy holds is its own, and is left to
+// it.
+TEST_F(SuspendedGameTest, AGameLeftTakenByACopyThatDiedIsResumedAndALivingCopysIsLeftAlone) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead_copys = Played(9000), living_copys = Played(12000);
+  const QString dead = TakenSuspendedGamePath(path, gone), living = TakenSuspendedGamePath(path, ::getppid());
+  Write(living, living_copys);
+  Start start(settings);
+  start.F5();
+  EXPECT_EQ(start.game.Last(), SuspendedGame::Outcome::kNothing) << "only the living copy's game is there";
+  Write(dead, dead_copys);
+  start.F5();
+  EXPECT_EQ(start.game.Last(), SuspendedGame::Outcome::kResumed) << start.game.Said();
+  EXPECT_EQ(Running(), dead_copys);
+  EXPECT_FALSE(QFile::exists(dead));
+  EXPECT_EQ(Read(living), living_copys);
+  EXPECT_EQ(start.dev.host.errors_shown, 0);
 }
 
 }  // namespace
