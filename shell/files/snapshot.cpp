@@ -65,8 +65,8 @@ QString SaveSnapshot(const QImage& image, const QString& folder, const QDateTime
     if (written == png.size()) file.close();
     if (written != png.size() || file.error() != QFileDevice::NoError) {
       *reason = file.errorString();
-      // QFile::remove() would not remove a file whose last bytes it cannot flush: closed first, whatever it
-      // says, then removed by the name made above (unlinking follows no link).
+      // Closed first, whatever it says: QFile::remove() leaves a file whose last bytes it cannot flush. Then
+      // removed by the name made above; unlinking follows no link.
       file.close();
       QFile::remove(file.fileName());
       return {};
