@@ -1,6 +1,7 @@
 // Snapshots of the device window, as PNG files that never replace another file.
 #include "snapshot.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -34,23 +35,40 @@ QImage DeviceImage(DeviceWindow& window) {
 }
 
 QString SaveSnapshot(const QImage& image, const QString& folder, const QDateTime& when, QString* reason) {
+  // Encoded before any file is made: what reaches the disk is only ever a whole picture or nothing.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) {
+    *reason = QStringLiteral("PNG writing failed");
+    return {};
+  }
   const QString stem = QStringLiteral("Chompo ") + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
   const QDir dir(folder);
   for (int n = 1; n <= kMaxSameSecond; ++n) {
     const QString name = n == 1 ? stem + QStringLiteral(".png") : QStringLiteral("%1 (%2).png").arg(stem).arg(n);
     QFile file(dir.filePath(name));
-    // NewOnly: made here or not at all, so a file that appeared meanwhile is never written over.
+    // NewOnly: made here or not at all, so a file (or a link) that appeared meanwhile is never written over.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       if (file.exists()) continue;
       *reason = file.errorString();
       return {};
     }
-    // A full disk may show only when the last of it is written out.
-    const bool encoded = image.save(&file, "PNG");
-    if (encoded) file.close();
-    if (!encoded || file.error() != QFileDevice::NoError) {
-      *reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("PNG writing failed");
-      file.remove();
+    // A disk that fills up mid-way takes part of a write without a word: the rest is written again, and only
+    // that write says why. A full disk may show only when the last of it is written out, at the close.
+    qint64 written = 0;
+    while (written < png.size()) {
+      const qint64 part = file.write(png.constData() + written, png.size() - written);
+      if (part <= 0) break;
+      written += part;
+    }
+    if (written == png.size()) file.close();
+    if (written != png.size() || file.error() != QFileDevice::NoError) {
+      *reason = file.errorString();
+      // Closed first, whatever it says: QFile::remove() leaves a file whose last bytes it cannot flush. Then
+      // removed by the name made above; unlinking follows no link.
+      file.close();
+      QFile::remove(file.fileName());
       return {};
     }
     return file.fileName();

@@ -17,7 +17,8 @@ QString ChooseSnapshotFolder(const QString& pictures, const QString& home);
 QImage DeviceImage(DeviceWindow& window);
 
 // Saves the image in folder as "Chompo 2026-12-16 17-30-05.png", or "... (2).png" and on when that is taken:
-// never over another file. Returns the file's path; empty on failure, with the reason.
+// never over another file. Returns the file's path; empty on failure, with the reason, and then no file is left
+// (a full disk leaves no part of a picture).
 QString SaveSnapshot(const QImage& image, const QString& folder, const QDateTime& when, QString* reason);
 
 // The snapshot key: the device saved in the user's pictures folder, and one line on stderr naming the file or

@@ -129,7 +129,10 @@ class Launch final : public QObject {
   }
   ~Launch() override {
     // A launcher that waits for its viewer to close (xdg-open on a bare X server does) ends with the program;
-    // the viewer it started stays open. Ended here so that Qt does not warn about a process still running.
+    // the viewer it started stays open. Ended and reaped here, so that none is left running and Qt does not
+    // warn about a process still running. Its end is no failure to stand in for: the parent is going too,
+    // already part destroyed when it deletes its children.
+    process_.disconnect(this);
     if (process_.state() != QProcess::NotRunning) {
       process_.kill();
       process_.waitForFinished(1000);

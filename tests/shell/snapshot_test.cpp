@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "aboutwindow.h"
@@ -83,6 +85,36 @@ TEST_F(SnapshotTest, ThePicturesFolderIsMadeWhenMissingAndTheHomeFolderTakesOver
   ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
   in_the_way.close();
   EXPECT_EQ(ChooseSnapshotFolder(dir.filePath(QStringLiteral("file/Pictures")), home), home);
+}
+
+// On a real disk of 64 KiB in a private mount: a picture that does not fit, and one that meets a full disk when
+// the last of it is written out, leave no file behind; the name is free again once there is room.
+TEST(SnapshotOnAFullDisk, LeavesNoFileBehind) {
+  if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) GTEST_SKIP() << "no unshare";
+  const QString script = QStringLiteral(
+      "mount -t tmpfs -o size=64k chompo \"$1\" || exit 77\n"
+      "p=\"$2\"; d=\"$1/Pictures\"; mkdir \"$d\" || exit 1\n"
+      "\"$p\" \"$d\" 256 || exit 1; ls -A \"$d\"\n"
+      "head -c 1M /dev/zero > \"$1/fill\" 2>/dev/null\n"
+      "\"$p\" \"$d\" 16 || exit 1; ls -A \"$d\"\n"
+      "rm \"$1/fill\"\n"
+      "\"$p\" \"$d\" 16 || exit 1; ls -A \"$d\"\n");
+  QTemporaryDir mount;
+  ASSERT_TRUE(mount.isValid());
+  QProcess p;
+  p.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                      QStringLiteral("sh"), mount.path(), QStringLiteral(CHOMPO_SNAPSHOT_PROBE)});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const std::string out = p.readAllStandardOutput().toStdString();
+  const std::string err = p.readAllStandardError().toStdString();
+  if (p.exitCode() == 77 || (p.exitCode() != 0 && out.empty())) GTEST_SKIP() << "no private mount here: " << err;
+  EXPECT_EQ(out,
+            "refused (No space left on device)\n"
+            "refused (No space left on device)\n"
+            "saved Chompo 2026-12-16 17-30-05.png 16x16\n"
+            "Chompo 2026-12-16 17-30-05.png\n")
+      << err;
+  EXPECT_EQ(p.exitCode(), 0) << err;
 }
 
 // The key, routed as the program routes it, into the user's pictures folder.

@@ -3,7 +3,10 @@
 #include "textviewer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +98,40 @@ TEST_F(TextFiles, TheDesktopsViewerGetsTheFileAndOurWindowStandsInWhereItFails) 
     EXPECT_EQ(Viewers().size(), 1);
     viewer->close();
     EXPECT_TRUE(QTest::qWaitFor([this] { return Viewers().isEmpty(); }, kDeadlineMs));
+  }
+}
+
+// A launcher that waits for its viewer (xdg-open on a bare X server does) is still running when the program
+// ends: each is ended and reaped with the owner, and its end opens no window on the owner being destroyed.
+TEST_F(TextFiles, LaunchersThatNeverReturnEndWithTheOwner) {
+  SetTextLauncher({QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("echo $$ >> launchers; exec sleep 100000"), QStringLiteral("sh")});
+  // Asked twice while the desktop has not answered: two launchers.
+  ShowTextFile(QStringLiteral("readme.txt"), parent_);
+  ShowTextFile(QStringLiteral("readme.txt"), parent_);
+  QList<pid_t> pids;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&pids] {
+        QFile file(QStringLiteral("launchers"));
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        pids.clear();
+        for (const QByteArray& line : file.readAll().split('\n')) {
+          if (!line.isEmpty()) pids << line.toInt();
+        }
+        return pids.size() == 2;
+      },
+      kDeadlineMs));
+  for (pid_t pid : pids) EXPECT_EQ(::kill(pid, 0), 0) << pid << " is running";
+  EXPECT_EQ(parent_->findChildren<QObject*>(QStringLiteral("launch")).size(), 2);
+  EXPECT_TRUE(Viewers().isEmpty());
+
+  delete parent_;
+  parent_ = nullptr;
+  // Neither running nor left unreaped: kill() still finds a zombie.
+  for (pid_t pid : pids) {
+    errno = 0;
+    EXPECT_EQ(::kill(pid, 0), -1) << pid;
+    EXPECT_EQ(errno, ESRCH) << pid;
   }
 }
 
