@@ -1,8 +1,9 @@
-// Where the program's data lies.
+// Where the program's data lies, and where snapshots go.
 #include "datafolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -29,6 +30,29 @@ QString FindDataFile(const QStringList& folders, const QString& relative_path) {
     if (QFileInfo(candidate).isFile()) return candidate;
   }
   return relative_path;
+}
+
+QString PicturesFolder(const UserFolders& user) {
+  QString folder;
+  QFile dirs(user.config + QStringLiteral("/user-dirs.dirs"));
+  // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures", as xdg-user-dirs writes them; the last one counts.
+  if (!user.config.isEmpty() && dirs.open(QIODevice::ReadOnly)) {
+    while (!dirs.atEnd()) {
+      QString line = QString::fromUtf8(dirs.readLine()).trimmed();
+      if (!line.startsWith(QStringLiteral("XDG_PICTURES_DIR="))) continue;
+      line = line.mid(17);
+      if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"'))
+        line = line.mid(1, line.size() - 2);
+      if (line.startsWith(QStringLiteral("$HOME"))) {
+        const QString rest = line.mid(5);
+        if (user.home.isEmpty() || !(rest.isEmpty() || rest.startsWith(u'/'))) continue;
+        line = user.home + rest;
+      }
+      if (QDir::isAbsolutePath(line)) folder = QDir::cleanPath(line);
+    }
+  }
+  if (folder.isEmpty() && !user.home.isEmpty()) folder = user.home + QStringLiteral("/Pictures");
+  return folder;
 }
 
 }  // namespace chompo
