@@ -119,7 +119,7 @@ TEST(PicturesFolder, FollowsUserDirsAndIsNoneWithoutAnAbsolutePath) {
     }
     const UserFolders user =
         UserFoldersOf(c.has_home ? QFile::encodeName(home) : QByteArray(), QFile::encodeName(config));
-    EXPECT_EQ(PicturesFolder(user), c.expected);
+    EXPECT_EQ(PicturesFolder(user).toStdString(), c.expected.toStdString());
   }
 }
 

@@ -684,7 +684,7 @@ TEST(UserFolders, FollowTheXdgRuleAndAreNoneWithoutAnAbsolutePath) {
                  " XDG_CONFIG_HOME=" + (c.config_home ? c.config_home : "(unset)"));
     const UserFolders folders = UserFoldersOf(c.home ? QByteArray(c.home) : QByteArray(),
                                               c.config_home ? QByteArray(c.config_home) : QByteArray());
-    EXPECT_EQ(UserSettingsPath(folders), c.settings ? QString::fromLatin1(c.settings) : QString());
+    EXPECT_EQ(UserSettingsPath(folders).toStdString(), c.settings ? c.settings : "");
     EXPECT_EQ(folders.missing.empty(), c.settings != nullptr) << folders.missing;
     EXPECT_TRUE(folders.home.isEmpty() || QDir::isAbsolutePath(folders.home));
   }
@@ -734,8 +734,8 @@ TEST(UserFolders, TheProgramsStoreSaysOnceWhenItHasNoPlace) {
       store.WriteInteger("HiScoreA", 12400);
       EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 12400);
       EXPECT_EQ(store.LastWriteStored(), c.stored);
-      EXPECT_EQ(store.FileName(),
-                c.stored ? home.filePath(QStringLiteral(".config/Tarvex/Chompo.conf")) : QString());
+      EXPECT_EQ(store.FileName().toStdString(),
+                c.stored ? Native(home.filePath(QStringLiteral(".config/Tarvex/Chompo.conf"))) : "");
     }
     const std::string text = said.Take();
     EXPECT_EQ(Lines(text), c.stored ? 0 : 1) << text;
