@@ -5,9 +5,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace chompo {
+
+QStringList PlatformDataFolders(const QString& home, const QByteArray& data_home,
+                                const QByteArray& data_dirs) {
+  QStringList folders;
+  const QString user = QFile::decodeName(data_home);
+  if (QDir::isAbsolutePath(user)) {
+    folders << QDir::cleanPath(user);
+  } else if (!home.isEmpty()) {
+    folders << home + QStringLiteral("/.local/share");
+  }
+  QStringList shared = QFile::decodeName(data_dirs).split(u':', Qt::SkipEmptyParts);
+  if (shared.isEmpty()) shared = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+  for (const QString& folder : shared) {
+    if (QDir::isAbsolutePath(folder)) folders << QDir::cleanPath(folder);
+  }
+  return folders;
+}
 
 QStringList DataFolders() {
   QStringList folders{QDir::currentPath()};
@@ -17,8 +33,10 @@ QStringList DataFolders() {
     for (const char* data : {CHOMPO_DATA_FROM_BIN, CHOMPO_DATA_FROM_GAMES})
       folders << QDir::cleanPath(program_folder + u'/' + QLatin1String(data));
   }
-  folders << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("chompo"),
-                                       QStandardPaths::LocateDirectory);
+  for (const QString& data :
+       PlatformDataFolders(ThisUsersFolders().home, qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS"))) {
+    if (QFileInfo(data + QStringLiteral("/chompo")).isDir()) folders << data + QStringLiteral("/chompo");
+  }
   folders.removeDuplicates();
   return folders;
 }

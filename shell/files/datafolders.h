@@ -14,6 +14,11 @@ namespace chompo {
 // (~/.local/share/chompo, /usr/share/chompo, ...).
 QStringList DataFolders();
 
+// The platform's data folders by the XDG rule: $XDG_DATA_HOME, else $HOME/.local/share (none without a home),
+// then each of $XDG_DATA_DIRS (/usr/local/share:/usr/share by default); relative entries are ignored.
+QStringList PlatformDataFolders(const QString& home, const QByteArray& data_home,
+                                const QByteArray& data_dirs);
+
 // The first of folders that holds relative_path as a file, as a full path. When none holds it, relative_path
 // unchanged: opening it then fails in the working directory just as it always did.
 QString FindDataFile(const QStringList& folders, const QString& relative_path);

@@ -80,6 +80,31 @@ TEST(DataFolders, WorkingFolderThenProgramFolderThenInstalledDataThenPlatformFol
   qputenv("XDG_DATA_HOME", old_home);
 }
 
+// Without HOME the user's data folder was looked for at /.local/share, and relative entries under the working
+// folder.
+TEST(PlatformDataFolders, FollowTheXdgRule) {
+  struct Case {
+    const char* home;       // "": none
+    const char* data_home;  // nullptr: unset
+    const char* data_dirs;  // nullptr: unset
+    const char* expected;   // joined by spaces
+  };
+  const Case cases[] = {
+      {"/home/me", nullptr, nullptr, "/home/me/.local/share /usr/local/share /usr/share"},
+      {"", nullptr, nullptr, "/usr/local/share /usr/share"},
+      {"", "data", "", "/usr/local/share /usr/share"},
+      {"/home/me", "data", "share:/opt/share/:", "/home/me/.local/share /opt/share"},
+      {"", "/srv/data/", "/opt/share::/usr/share", "/srv/data /opt/share /usr/share"},
+  };
+  for (const Case& c : cases) {
+    const QStringList folders =
+        PlatformDataFolders(QString::fromLatin1(c.home), c.data_home ? QByteArray(c.data_home) : QByteArray(),
+                            c.data_dirs ? QByteArray(c.data_dirs) : QByteArray());
+    EXPECT_EQ(folders.join(u' ').toStdString(), c.expected)
+        << c.home << " " << (c.data_home ? c.data_home : "-") << " " << (c.data_dirs ? c.data_dirs : "-");
+  }
+}
+
 // Without HOME, Qt's Pictures folder was /Pictures (made there as root), with / as the fallback; a relative
 // XDG_CONFIG_HOME read user-dirs.dirs from the working folder.
 TEST(PicturesFolder, FollowsUserDirsAndIsNoneWithoutAnAbsolutePath) {
