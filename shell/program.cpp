@@ -15,6 +15,7 @@
 #include "datafolders.h"
 #include "deviceaccessible.h"
 #include "face.h"
+#include "filereplace.h"
 #include "game.h"
 #include "snapshot.h"
 #include "steadyclock.h"
@@ -122,8 +123,11 @@ bool Program::Start() {
   notices_.SetCaptions(captions_);
   view_->SetHandler(ViewSetting::kCaptions, [this](int on) { captions_->SetOn(on == 1); });
   view_->Restore(store_);
-  suspended_ = std::make_unique<SuspendedGame>(SuspendedGamePath(store_.FileName()), host_,
-                                               [] { QCoreApplication::quit(); });
+  // Beside the settings, or nowhere when they have no place (said by the store): never the working folder.
+  const QString suspended_path =
+      store_.FileName().isEmpty() ? QString() : SuspendedGamePath(store_.FileName());
+  suspended_ = std::make_unique<SuspendedGame>(suspended_path, host_, [] { QCoreApplication::quit(); });
+  if (!suspended_path.isEmpty()) RemoveStaleTemporaries(QFile::encodeName(suspended_path));
   if (QFileInfo::exists(suspended_->Path())) {
     std::fprintf(stderr, "Chompo Simulator: a suspended game waits in %s; F5 on the idle device resumes it\n",
                  qPrintable(QDir::toNativeSeparators(suspended_->Path())));

@@ -1,14 +1,18 @@
 // Writing a file whole or not at all, and keeping a file aside.
 #include "filereplace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "regularfile.h"
 
@@ -17,6 +21,89 @@ namespace chompo {
 namespace {
 
 constexpr int kMaxCopiesAside = 100;
+constexpr int kMaxNameTries = 100;
+// Base 36 of a 64-bit number: at most 13 digits.
+constexpr qsizetype kMaxRandomDigits = 13;
+
+// .NAME.RANDOM.new beside target. Hidden, and of a shape no one gives a file by hand, so that what is removed
+// as a leftover can only be ours.
+QByteArray TemporaryName(const QByteArray& target) {
+  const qsizetype slash = target.lastIndexOf('/');
+  return target.left(slash + 1) + '.' + target.mid(slash + 1) + '.' +
+         QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".new";
+}
+
+bool IsTemporaryOf(const QByteArray& entry, const QByteArray& name) {
+  const QByteArray prefix = '.' + name + '.';
+  if (entry.size() <= prefix.size() + 4 || !entry.startsWith(prefix) || !entry.endsWith(".new")) return false;
+  const QByteArray random = entry.mid(prefix.size(), entry.size() - prefix.size() - 4);
+  const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
+  return random.size() <= kMaxRandomDigits && std::all_of(random.begin(), random.end(), digit);
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  auto left = static_cast<std::size_t>(bytes.size());
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A free name of TemporaryName's for the open file fd, made by a hard link; 0 or the system's error.
+int NameUnnamed(int fd, const QByteArray& target, QByteArray* temporary) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  for (int i = 0; i < kMaxNameTries; ++i) {
+    *temporary = TemporaryName(target);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary->constData(), AT_SYMLINK_FOLLOW) == 0)
+      return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// A file made under a free name of TemporaryName's; -1 with errno set when none could be made.
+int OpenNamed(const QByteArray& target, QByteArray* temporary) {
+  for (int i = 0; i < kMaxNameTries; ++i) {
+    *temporary = TemporaryName(target);
+    // O_EXCL never follows a link nor takes over what another writer made.
+    const int fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A new file beside target holding bytes, flushed to the disk, with old's permissions, under a temporary name
+// of ours; 0 or the system's error, with nothing left behind. unnamed: made without a name (O_TMPFILE), and
+// named only once it is whole.
+int WriteTemporary(const QByteArray& target, const QByteArray& bytes, const struct stat* old, bool unnamed,
+                   QByteArray* temporary) {
+  temporary->clear();
+  int fd = -1;
+  if (unnamed) {
+#ifdef O_TMPFILE
+    fd = ::open(FolderOf(target).constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+#else
+    errno = EOPNOTSUPP;
+#endif
+  } else {
+    fd = OpenNamed(target, temporary);
+  }
+  if (fd < 0) return errno;
+  if (old) (void)::fchmod(fd, old->st_mode & 07777);
+  // A full disk or a network folder may refuse the data only at the flush to the disk, or even at the close.
+  int error = WriteAll(fd, bytes) && ::fsync(fd) == 0 ? 0 : errno;
+  if (error == 0 && unnamed) error = NameUnnamed(fd, target, temporary);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0 && !temporary->isEmpty()) ::unlink(temporary->constData());
+  return error;
+}
 
 // Qt says a failed write in the system's words: the ones a player can do something about are said in ours.
 std::string DeviceReason(const QFileDevice& file) {
@@ -26,8 +113,7 @@ std::string DeviceReason(const QFileDevice& file) {
   return file.errorString().toStdString();
 }
 
-// QSaveFile's commit() ignores a failed flush to the disk, and QFile has none: a full disk or a network
-// folder may refuse the data only there.
+// QFile has no flush to the disk: a full disk or a network folder may refuse the data only there.
 bool SyncToDisk(const QFileDevice& file, std::string* reason) {
   if (::fsync(file.handle()) == 0) return true;
   *reason = SystemReason(errno);
@@ -89,33 +175,57 @@ QByteArray FolderOf(const QByteArray& path) {
 }
 
 bool ReplaceFile(const QByteArray& target, const QByteArray& bytes, std::string* reason) {
-  // QSaveFile writes beside the target, keeps its permissions and renames over it. Unbuffered: a write that
-  // fails only when its buffer is flushed at commit() would not stop the rename.
-  QSaveFile file(QFile::decodeName(target));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    *reason = DeviceReason(file);
+  if (target.isEmpty()) {  // never the working folder instead
+    *reason = "there is no folder to keep it in";
     return false;
   }
-  if (file.write(bytes) != bytes.size()) {
-    *reason = DeviceReason(file);
-    file.cancelWriting();
+  struct stat old {};
+  const bool exists = ::stat(target.constData(), &old) == 0;
+  QByteArray temporary;
+  int error = 0;
+  // Unnamed while it is written where the file system allows, so that a kill then leaves nothing; a file
+  // named from the start elsewhere (or should the naming fail).
+  for (const bool unnamed : {true, false}) {
+    error = WriteTemporary(target, bytes, exists ? &old : nullptr, unnamed, &temporary);
+    if (error == 0 || !unnamed || error == ENOSPC || error == EDQUOT) break;
+  }
+  if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0) {
+    error = errno;
+    ::unlink(temporary.constData());
+  }
+  if (error != 0) {
+    *reason = error == EEXIST ? "no name for a new file is free beside it" : SystemReason(error);
     return false;
   }
-  if (!SyncToDisk(file, reason)) {
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    *reason = DeviceReason(file);
-    return false;
-  }
-  // The rename itself reaches the disk with the folder, which QSaveFile leaves to the system.
+  // The rename itself reaches the disk with the folder.
   const int dir = ::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     (void)::fsync(dir);
     ::close(dir);
   }
   return true;
+}
+
+int RemoveStaleTemporaries(const QByteArray& target) {
+  const QByteArray folder = FolderOf(target);
+  const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) return 0;
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryOf(QByteArray(entry->d_name), name)) continue;
+    const QByteArray path = folder + '/' + entry->d_name;
+    struct stat st {};
+    // A time in the future may be another clock's: kept, as a writer's file would be.
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        now - st.st_mtime < kStaleTemporarySeconds) {
+      continue;
+    }
+    if (::unlink(path.constData()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 bool CopyAside(const QByteArray& target, QByteArray* copy, std::string* reason) {

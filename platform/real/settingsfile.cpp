@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -22,8 +21,6 @@ namespace chompo {
 
 namespace {
 
-// Long enough for another running program's save on a busy machine, short enough not to look hung.
-constexpr int kLockWaitMs = 3000;
 constexpr int kMaxSymlinks = 40;
 
 // The integer a stored value spells, as QSettings would give it as text: one plain or quoted word of digits.
@@ -89,18 +86,19 @@ class SaveLock {
  public:
   explicit SaveLock(const QByteArray& target) : path_(target + ".lock"), lock_(QFile::decodeName(path_)) {}
 
-  // False only when another program keeps the lock for longer than any save takes. A lock file that cannot be
-  // made (a read-only folder, a full disk) lets the save go on, to fail with the system's own reason.
-  bool Take(std::string* reason) {
+  enum class Taken { kYes, kRefused, kHeld };
+  // kHeld when someone else holds the lock for longer than wait_ms. A lock file that cannot be made (a
+  // read-only folder, a full disk) lets the save go on, to fail with the system's own reason.
+  Taken Take(int wait_ms, std::string* reason) {
     struct stat st {};
     if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
       *reason = "its lock file " + path_.toStdString() + " is " + DescribeFileType(st.st_mode);
-      return false;
+      return Taken::kRefused;
     }
-    if (lock_.tryLock(kLockWaitMs)) return true;  // also takes over a lock its dead owner left behind
-    if (lock_.error() != QLockFile::LockFailedError) return true;
+    if (lock_.tryLock(wait_ms)) return Taken::kYes;  // also takes over a lock its dead owner left behind
+    if (lock_.error() != QLockFile::LockFailedError) return Taken::kYes;
     *reason = "another program holds its lock file " + path_.toStdString();
-    return false;
+    return Taken::kHeld;
   }
 
  private:
@@ -108,25 +106,53 @@ class SaveLock {
   QLockFile lock_;
 };
 
-QString UserSettingsPath() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tarvex/Chompo.conf");
+// An environment variable's folder as the XDG rule takes it: absolute, or none.
+QString AbsoluteFolder(const QByteArray& value) {
+  const QString folder = QFile::decodeName(value);
+  return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
 }
 
 }  // namespace
 
-SettingsFile::SettingsFile() : path_(UserSettingsPath()) {
-  Load();
+UserFolders UserFoldersOf(const QByteArray& home, const QByteArray& config_home) {
+  UserFolders folders;
+  folders.home = AbsoluteFolder(home);
+  folders.config = AbsoluteFolder(config_home);
+  if (folders.config.isEmpty() && !folders.home.isEmpty())
+    folders.config = folders.home + QStringLiteral("/.config");
+  if (folders.config.isEmpty()) {
+    folders.missing = home.isNull() ? "HOME is not set" : "HOME is not an absolute path";
+    if (!config_home.isEmpty()) folders.missing += ", and XDG_CONFIG_HOME is not an absolute path";
+  }
+  return folders;
 }
 
-SettingsFile::SettingsFile(const QString& file_path) : path_(file_path) {
+UserFolders ThisUsersFolders() {
+  return UserFoldersOf(qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME"));
+}
+
+QString UserSettingsPath(const UserFolders& folders) {
+  return folders.config.isEmpty() ? QString() : folders.config + QStringLiteral("/Tarvex/Chompo.conf");
+}
+
+SettingsFile::SettingsFile() : SettingsFile(UserSettingsPath(ThisUsersFolders())) {}
+
+SettingsFile::SettingsFile(const QString& file_path, ElapsedClock& clock) : path_(file_path), clock_(clock) {
+  retry_.setSingleShot(true);
+  retry_.setTimerType(Qt::PreciseTimer);
+  retry_.setInterval(kRetryMs);
+  QObject::connect(&retry_, &QTimer::timeout, [this] {
+    if (!pending_.empty()) SaveOrRetry();
+  });
+  if (path_.isEmpty()) no_place_ = ThisUsersFolders().missing;
   Load();
 }
 
 SettingsFile::~SettingsFile() {
+  retry_.stop();
   if (pending_.empty()) return;
   std::string reason;
-  Report(Save(&reason), reason);
+  Report(Save(kExitLockWaitMs, &reason) == Saved::kStored, reason);
 }
 
 void SettingsFile::KeepLargest(std::initializer_list<const char*> names) {
@@ -134,8 +160,23 @@ void SettingsFile::KeepLargest(std::initializer_list<const char*> names) {
 }
 
 void SettingsFile::Load() {
-  if (path_.isEmpty()) return;
+  if (path_.isEmpty()) {
+    if (no_place_.empty()) no_place_ = "there is no settings file";
+    std::fprintf(
+        stderr,
+        "chompo: no folder for the settings (%s): the best scores and settings are kept only while the "
+        "program runs, and no game can be suspended\n",
+        no_place_.c_str());
+    said_ = no_place_;  // and not again at every save
+    return;
+  }
   const QByteArray path = QFile::encodeName(path_);
+  // What a killed save left beside the file it was writing.
+  {
+    QByteArray target;
+    std::string unused;
+    if (ResolveLinks(path, &target, &unused)) RemoveStaleTemporaries(target);
+  }
   // The key exists from the first start even if no game is played: an empty file is an empty key. NewOnly
   // never truncates a file that appeared meanwhile; a location that cannot take it leaves the store in
   // memory.
@@ -328,29 +369,52 @@ void SettingsFile::WriteInteger(const char* name, int value) {
     value = std::max(value, it->second.second);
   }
   pending_[lower] = {spelling, value};
-  std::string reason;
-  Report(Save(&reason), reason);
+  SaveOrRetry();
 }
 
-bool SettingsFile::Save(std::string* reason) {
+void SettingsFile::SaveOrRetry() {
+  std::string reason;
+  const Saved saved = Save(0, &reason);
+  if (saved != Saved::kLockHeld) {
+    held_since_ = -1;
+    Report(saved == Saved::kStored, reason);
+    return;
+  }
+  // Another copy's save takes a moment: tried again soon, said only if it lasts.
+  if (held_since_ < 0) held_since_ = clock_.Milliseconds();
+  if (!retry_.isActive()) retry_.start();
+  last_write_stored_ = false;
+  if (clock_.Milliseconds() - held_since_ >= kLockHeldLongMs) {
+    Report(false, reason + "; it is saved as soon as that lock is free");
+  }
+}
+
+SettingsFile::Saved SettingsFile::Save(int lock_wait_ms, std::string* reason) {
   if (path_.isEmpty()) {
-    *reason = "there is no folder for settings (HOME is not set)";
-    return false;
+    *reason = no_place_;
+    return Saved::kRefused;
   }
   QByteArray target;
-  if (!ResolveLinks(QFile::encodeName(path_), &target, reason)) return false;
+  if (!ResolveLinks(QFile::encodeName(path_), &target, reason)) return Saved::kRefused;
   // Before the lock file is made beside it: a link to /dev/null must not leave one in /dev.
   struct stat st {};
   if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
     *reason = NotAFileReason(DescribeFileType(st.st_mode));
-    return false;
+    return Saved::kRefused;
   }
   if (!QDir().mkpath(QFile::decodeName(FolderOf(target)))) {
     *reason = "its folder cannot be created";
-    return false;
+    return Saved::kRefused;
   }
   SaveLock lock(target);
-  if (!lock.Take(reason)) return false;
+  switch (lock.Take(lock_wait_ms, reason)) {
+    case SaveLock::Taken::kYes:
+      break;
+    case SaveLock::Taken::kRefused:
+      return Saved::kRefused;
+    case SaveLock::Taken::kHeld:
+      return Saved::kLockHeld;
+  }
 
   // The file as it is now: another running program may have saved since it was read.
   Contents now;
@@ -360,18 +424,18 @@ bool SettingsFile::Save(std::string* reason) {
     RegularFile file(target.constData());
     if (file.status() == RegularFile::Status::kNotRegular) {
       *reason = NotAFileReason(file.What());
-      return false;
+      return Saved::kRefused;
     }
     if (file.status() == RegularFile::Status::kFailed) {
       *reason = "it cannot be read (" + file.What() + "), so it is left as it is";
-      return false;
+      return Saved::kRefused;
     }
     if (file.IsOpen()) {
       std::vector<std::uint8_t> bytes;
       bool cut = false;
       if (!file.Read(kMaxFileBytes, &bytes, &cut)) {
         *reason = "it cannot be read (" + file.What() + "), so it is left as it is";
-        return false;
+        return Saved::kRefused;
       }
       now = Parse(bytes, cut);
       identity = {file.Device(), file.Inode(), file.Size()};
@@ -388,11 +452,11 @@ bool SettingsFile::Save(std::string* reason) {
   if (now.damage.empty() && bytes == Serialise(now)) {  // nothing new to store
     contents_ = std::move(now);
     pending_.clear();
-    return true;
+    return Saved::kStored;
   }
   if (exists && ::access(target.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) {
     *reason = "the file is read-only";
-    return false;
+    return Saved::kRefused;
   }
   // Only a file that exists can be damaged; one already copied aside by this program is not copied again.
   if (!now.damage.empty() && !(identity == copied_)) {
@@ -401,7 +465,7 @@ bool SettingsFile::Save(std::string* reason) {
     if (!CopyAside(target, &copy, &why)) {
       *reason = "it was not wholly readable (" + now.damage + ") and no copy of it could be kept (" + why +
                 "), so it is left as it is";
-      return false;
+      return Saved::kRefused;
     }
     std::fprintf(stderr,
                  "chompo: %s was not wholly readable (%s): a copy is kept as %s, and it is saved again "
@@ -409,11 +473,11 @@ bool SettingsFile::Save(std::string* reason) {
                  QFile::encodeName(path_).constData(), now.damage.c_str(), copy.constData());
     copied_ = identity;
   }
-  if (!ReplaceFile(target, bytes, reason)) return false;
+  if (!ReplaceFile(target, bytes, reason)) return Saved::kRefused;
   contents_ = Parse(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), false);
   MarkWrongTypes(&contents_);
   pending_.clear();
-  return true;
+  return Saved::kStored;
 }
 
 void SettingsFile::Report(bool stored, const std::string& reason) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 #include <cstddef>
 #include <initializer_list>
 #include <map>
@@ -14,25 +15,48 @@
 #include <vector>
 
 #include "facade.h"
+#include "steadyclock.h"
 
 namespace chompo {
+
+// Where the per-user files go, by the XDG base directory rule: a variable that is empty or not an absolute
+// path counts as unset, and without an absolute HOME there is no place at all (not "/", as Qt takes it).
+struct UserFolders {
+  QString home;    // $HOME; empty when there is none
+  QString config;  // $XDG_CONFIG_HOME, else $HOME/.config; empty when there is none
+  // Why there is no config folder, in the player's words; empty when there is one.
+  std::string missing;
+};
+UserFolders UserFoldersOf(const QByteArray& home, const QByteArray& config_home);
+// From this process's environment.
+UserFolders ThisUsersFolders();
+// The user's own settings of "Tarvex" "Chompo": Tarvex/Chompo.conf in the config folder; empty without one.
+QString UserSettingsPath(const UserFolders& folders);
 
 // Read and written line by line by our own code, not by QSettings: QSettings reads every line below an
 // unclosed quote into that value and reports no error, drops comments and a byte order mark, sorts new keys
 // in, and takes "hiscorea" and "HiScoreA" for two keys. So a damaged line costs only itself; a file that was
 // not wholly readable is copied aside before it is rewritten; every save merges with the file as it is at
 // that moment, under a lock file (QLockFile), so that two running programs do not undo each other's saves;
-// and nothing waits on a path that is not a regular file.
+// and nothing waits on a path that is not a regular file, nor on a lock file someone else holds.
 class SettingsFile final : public SettingsStore {
  public:
   // Beyond this size a settings file is not ours: only its beginning is read, and it counts as damaged.
   static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
-  // The user's own settings of "Tarvex" "Chompo": $XDG_CONFIG_HOME/Tarvex/Chompo.conf (~/.config by default).
+  // A lock file held longer than this is no other copy's save: the waiting save is said on stderr.
+  static constexpr int kLockHeldLongMs = 3000;
+  // How often a save that met a held lock file is tried again.
+  static constexpr int kRetryMs = 500;
+  // As the program ends, the one wait for another copy's save to finish.
+  static constexpr int kExitLockWaitMs = 2000;
+
+  // The user's own settings (UserSettingsPath). Where there is none, says so once on stderr and keeps
+  // everything in memory.
   SettingsFile();
-  // A settings file at an explicit path.
-  explicit SettingsFile(const QString& file_path);
-  // Tries once more to save what could not be saved.
+  // A settings file at an explicit path; clock measures how long a lock file stays held.
+  explicit SettingsFile(const QString& file_path, ElapsedClock& clock = SteadyClock());
+  // Tries once more to save what could not be saved, waiting a little for another copy's save.
   ~SettingsFile() override;
   SettingsFile(const SettingsFile&) = delete;
   SettingsFile& operator=(const SettingsFile&) = delete;
@@ -44,7 +68,8 @@ class SettingsFile final : public SettingsStore {
   int ReadInteger(const char* name, int fallback) override;
   // Saved at once, merged with the file as it is now. A refused save keeps the value in memory, is tried
   // again with the next write, and is said on stderr with the path and the reason whenever saving starts to
-  // fail.
+  // fail. One that meets the lock file held never waits for it: it is tried again every kRetryMs, and said
+  // only once the lock has been held for kLockHeldLongMs.
   void WriteInteger(const char* name, int value) override;
 
   QString FileName() const { return path_; }
@@ -83,11 +108,19 @@ class SettingsFile final : public SettingsStore {
   // Drops lines not of ours from the end until the file fits the size limit, so that it reads whole next
   // time.
   bool FitWithinLimit(Contents* contents) const;
-  // Writes the pending values; false with the reason when the file was left as it was.
-  bool Save(std::string* reason);
+  enum class Saved { kStored, kRefused, kLockHeld };
+  // Writes the pending values, waiting at most lock_wait_ms for the lock file; the reason when the file was
+  // left as it was.
+  Saved Save(int lock_wait_ms, std::string* reason);
+  // Saves now, or again later when the lock file is held.
+  void SaveOrRetry();
   void Report(bool stored, const std::string& reason);
 
   QString path_;
+  std::string no_place_;  // why there is no settings file at all; empty when there is one
+  ElapsedClock& clock_;
+  QTimer retry_;
+  std::int64_t held_since_ = -1;  // when a save first met the lock file held; -1 while it is free
   Contents contents_;                                         // the file as last read or written
   std::map<QByteArray, std::pair<QByteArray, int>> pending_;  // lower-case name: spelling and value
   std::set<QByteArray> integer_names_;                        // lower case

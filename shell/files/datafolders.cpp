@@ -1,12 +1,29 @@
-// Where the program's data lies.
+// Where the program's data lies, and where snapshots go.
 #include "datafolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace chompo {
+
+QStringList PlatformDataFolders(const QString& home, const QByteArray& data_home,
+                                const QByteArray& data_dirs) {
+  QStringList folders;
+  const QString user = QFile::decodeName(data_home);
+  if (QDir::isAbsolutePath(user)) {
+    folders << QDir::cleanPath(user);
+  } else if (!home.isEmpty()) {
+    folders << home + QStringLiteral("/.local/share");
+  }
+  QStringList shared = QFile::decodeName(data_dirs).split(u':', Qt::SkipEmptyParts);
+  if (shared.isEmpty()) shared = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+  for (const QString& folder : shared) {
+    if (QDir::isAbsolutePath(folder)) folders << QDir::cleanPath(folder);
+  }
+  return folders;
+}
 
 QStringList DataFolders() {
   QStringList folders{QDir::currentPath()};
@@ -16,8 +33,10 @@ QStringList DataFolders() {
     for (const char* data : {CHOMPO_DATA_FROM_BIN, CHOMPO_DATA_FROM_GAMES})
       folders << QDir::cleanPath(program_folder + u'/' + QLatin1String(data));
   }
-  folders << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("chompo"),
-                                       QStandardPaths::LocateDirectory);
+  for (const QString& data :
+       PlatformDataFolders(ThisUsersFolders().home, qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS"))) {
+    if (QFileInfo(data + QStringLiteral("/chompo")).isDir()) folders << data + QStringLiteral("/chompo");
+  }
   folders.removeDuplicates();
   return folders;
 }
@@ -29,6 +48,29 @@ QString FindDataFile(const QStringList& folders, const QString& relative_path) {
     if (QFileInfo(candidate).isFile()) return candidate;
   }
   return relative_path;
+}
+
+QString PicturesFolder(const UserFolders& user) {
+  QString folder;
+  QFile dirs(user.config + QStringLiteral("/user-dirs.dirs"));
+  // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures", as xdg-user-dirs writes them; the last one counts.
+  if (!user.config.isEmpty() && dirs.open(QIODevice::ReadOnly)) {
+    while (!dirs.atEnd()) {
+      QString line = QString::fromUtf8(dirs.readLine()).trimmed();
+      if (!line.startsWith(QStringLiteral("XDG_PICTURES_DIR="))) continue;
+      line = line.mid(17);
+      if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"'))
+        line = line.mid(1, line.size() - 2);
+      if (line.startsWith(QStringLiteral("$HOME"))) {
+        const QString rest = line.mid(5);
+        if (user.home.isEmpty() || !(rest.isEmpty() || rest.startsWith(u'/'))) continue;
+        line = user.home + rest;
+      }
+      if (QDir::isAbsolutePath(line)) folder = QDir::cleanPath(line);
+    }
+  }
+  if (folder.isEmpty() && !user.home.isEmpty()) folder = user.home + QStringLiteral("/Pictures");
+  return folder;
 }
 
 }  // namespace chompo

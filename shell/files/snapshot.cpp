@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QStandardPaths>
 #include <cstdio>
 
+#include "datafolders.h"
 #include "devicewindow.h"
 
 namespace chompo {
@@ -78,8 +78,15 @@ QString SaveSnapshot(const QImage& image, const QString& folder, const QDateTime
 }
 
 QString TakeSnapshot(DeviceWindow& window) {
-  const QString folder = ChooseSnapshotFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                              QDir::homePath());
+  const UserFolders user = ThisUsersFolders();
+  const QString folder = ChooseSnapshotFolder(PicturesFolder(user), user.home);
+  if (folder.isEmpty()) {
+    std::fprintf(
+        stderr,
+        "Chompo Simulator: no snapshot saved: there is no folder for pictures (HOME is not set to an "
+        "absolute path)\n");
+    return {};
+  }
   QString reason;
   const QString path = SaveSnapshot(DeviceImage(window), folder, QDateTime::currentDateTime(), &reason);
   if (path.isEmpty()) {

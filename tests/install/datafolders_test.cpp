@@ -1,12 +1,14 @@
-// Where the program finds its clips and texts: the working folder first, then wherever it is installed.
+// Where the program finds its clips and texts (the working folder first, then wherever it is installed), and
+// where its snapshots go.
+#include "datafolders.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-
-#include "datafolders.h"
 
 namespace chompo {
 namespace {
@@ -76,6 +78,74 @@ TEST(DataFolders, WorkingFolderThenProgramFolderThenInstalledDataThenPlatformFol
   QDir::setCurrent(old_dir);
   qputenv("XDG_DATA_DIRS", old_dirs);
   qputenv("XDG_DATA_HOME", old_home);
+}
+
+// Without HOME the user's data folder was looked for at /.local/share, and relative entries under the working
+// folder.
+TEST(PlatformDataFolders, FollowTheXdgRule) {
+  struct Case {
+    const char* home;       // "": none
+    const char* data_home;  // nullptr: unset
+    const char* data_dirs;  // nullptr: unset
+    const char* expected;   // joined by spaces
+  };
+  const Case cases[] = {
+      {"/home/me", nullptr, nullptr, "/home/me/.local/share /usr/local/share /usr/share"},
+      {"", nullptr, nullptr, "/usr/local/share /usr/share"},
+      {"", "data", "", "/usr/local/share /usr/share"},
+      {"/home/me", "data", "share:/opt/share/:", "/home/me/.local/share /opt/share"},
+      {"", "/srv/data/", "/opt/share::/usr/share", "/srv/data /opt/share /usr/share"},
+  };
+  for (const Case& c : cases) {
+    const QStringList folders =
+        PlatformDataFolders(QString::fromLatin1(c.home), c.data_home ? QByteArray(c.data_home) : QByteArray(),
+                            c.data_dirs ? QByteArray(c.data_dirs) : QByteArray());
+    EXPECT_EQ(folders.join(u' ').toStdString(), c.expected)
+        << c.home << " " << (c.data_home ? c.data_home : "-") << " " << (c.data_dirs ? c.data_dirs : "-");
+  }
+}
+
+// Without HOME, Qt's Pictures folder was /Pictures (made there as root), with / as the fallback; a relative
+// XDG_CONFIG_HOME read user-dirs.dirs from the working folder.
+TEST(PicturesFolder, FollowsUserDirsAndIsNoneWithoutAnAbsolutePath) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString home = root.filePath(QStringLiteral("home"));
+  const QString config = root.filePath(QStringLiteral("config"));
+  struct Case {
+    const char* what;
+    bool has_home;
+    const char* user_dirs;  // nullptr: no user-dirs.dirs
+    QString expected;       // empty: none
+  };
+  const Case cases[] = {
+      {"no home, no user-dirs.dirs", false, nullptr, QString()},
+      {"no home, a folder under it", false, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", QString()},
+      {"no home, an absolute folder", false, "XDG_PICTURES_DIR=\"/srv/pictures\"\n",
+       QStringLiteral("/srv/pictures")},
+      {"the default", true, nullptr, home + QStringLiteral("/Pictures")},
+      {"as xdg-user-dirs writes it", true,
+       "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       home + QStringLiteral("/Bilder")},
+      {"an absolute folder", true, "XDG_PICTURES_DIR=\"/srv/pictures/\"\n", QStringLiteral("/srv/pictures")},
+      {"a relative folder is ignored", true, "XDG_PICTURES_DIR=\"pictures\"\n",
+       home + QStringLiteral("/Pictures")},
+      {"another variable is not $HOME", true, "XDG_PICTURES_DIR=\"$HOMER/x\"\n",
+       home + QStringLiteral("/Pictures")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(config + QStringLiteral("/user-dirs.dirs"));
+    if (c.user_dirs) {
+      QDir().mkpath(config);
+      QFile file(config + QStringLiteral("/user-dirs.dirs"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.user_dirs);
+    }
+    const UserFolders user =
+        UserFoldersOf(c.has_home ? QFile::encodeName(home) : QByteArray(), QFile::encodeName(config));
+    EXPECT_EQ(PicturesFolder(user).toStdString(), c.expected.toStdString());
+  }
 }
 
 }  // namespace

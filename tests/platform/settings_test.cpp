@@ -1,8 +1,10 @@
 // The settings store on a real settings file, and the one in memory the tests use beside it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,11 +14,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <string>
 
+#include "filereplace.h"
 #include "nowait.h"
 #include "settingsfile.h"
+#include "steadyclock.h"
 #include "testhost.h"
+#include "virtualclock.h"
 
 namespace chompo {
 namespace {
@@ -582,6 +588,214 @@ TEST_F(StoreFixture, TwoStoresOnOneFileMergeInsteadOfUndoingEachOther) {
   EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=500\nZoom=200\nMute=1\n"));
   second.WriteInteger("Zoom", 125);  // not a best score: the last word wins
   EXPECT_EQ(SettingsFile(path_).ReadInteger("Zoom", 0), 125);
+}
+
+// A lock file that QLockFile did not write (any bytes, a fresh time) stopped the device for 3 s at each save,
+// on the thread that runs the game, and then the save failed.
+TEST_F(StoreFixture, ALockFileHeldElsewhereNeitherStallsASaveNorLosesIt) {
+  WriteText("[General]\nHiScoreA=100\n");
+  const QString lock = path_ + QStringLiteral(".lock");
+  WriteAll(lock, "not a lock of Qt's\n");
+  VirtualClock clock;
+  SettingsFile store(path_, clock);
+  store.KeepLargest({"HiScoreA"});
+  Stderr said;
+  const std::int64_t started = SteadyClock().Milliseconds();
+  store.WriteInteger("HiScoreA", 500);
+  store.WriteInteger("HiScoreA", 300);
+  const std::int64_t took = SteadyClock().Milliseconds() - started;
+  EXPECT_LT(took, 100) << "milliseconds for two saves";
+  EXPECT_FALSE(store.LastWriteStored());
+  EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 500) << "a waiting best score is never lowered";
+  EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=100\n"));
+  // As long as another copy's save would take, nothing is said; beyond it, once.
+  clock.Advance(SettingsFile::kLockHeldLongMs - 1);
+  store.WriteInteger("Zoom", 150);
+  clock.Advance(1);
+  store.WriteInteger("Zoom", 175);
+  store.WriteInteger("Zoom", 200);
+  std::string text = said.Take();
+  EXPECT_EQ(Lines(text), 1) << text;
+  EXPECT_TRUE(Has(text, Native(path_)) && Has(text, "holds its lock file " + Native(lock))) << text;
+  // Once the lock is gone, the waiting values land without another write.
+  Stderr later;
+  ASSERT_TRUE(QFile::remove(lock));
+  const std::int64_t deadline = SteadyClock().Milliseconds() + 30000;
+  while (!store.LastWriteStored() && SteadyClock().Milliseconds() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  EXPECT_TRUE(store.LastWriteStored());
+  EXPECT_EQ(ReadText(), QByteArray("[General]\nHiScoreA=500\nZoom=200\n"));
+  text = later.Take();
+  EXPECT_EQ(Count(text, "saved to " + Native(path_) + " again\n"), 1) << text;
+}
+
+// A best score waiting for a held lock is saved as the program ends, after a short wait at most.
+TEST_F(StoreFixture, AtTheEndAWaitingBestScoreIsSavedOrSaidWithinAShortWait) {
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "the lock freed before the end" : "the lock held through the end");
+    WriteText("[General]\nHiScoreA=100\n");
+    const QString lock = path_ + QStringLiteral(".lock");
+    WriteAll(lock, "");
+    std::optional<SettingsFile> store(std::in_place, path_);
+    store->KeepLargest({"HiScoreA"});
+    store->WriteInteger("HiScoreA", 700);
+    EXPECT_FALSE(store->LastWriteStored());
+    if (freed) {
+      ASSERT_TRUE(QFile::remove(lock));
+    }
+    Stderr said;
+    const std::int64_t started = SteadyClock().Milliseconds();
+    store.reset();  // the program ends
+    const std::int64_t took = SteadyClock().Milliseconds() - started;
+    const std::string text = said.Take();
+    EXPECT_EQ(ReadText(),
+              freed ? QByteArray("[General]\nHiScoreA=700\n") : QByteArray("[General]\nHiScoreA=100\n"));
+    EXPECT_EQ(Lines(text), freed ? 0 : 1) << text;
+    EXPECT_LT(took, SettingsFile::kExitLockWaitMs + 5000) << "milliseconds at the end";
+    QFile::remove(lock);
+  }
+}
+
+// Without HOME the settings went to /.config/Tarvex as root, and a relative XDG_CONFIG_HOME put them under
+// the working folder.
+TEST(UserFolders, FollowTheXdgRuleAndAreNoneWithoutAnAbsolutePath) {
+  struct Case {
+    const char* home;         // nullptr: unset
+    const char* config_home;  // nullptr: unset
+    const char* settings;     // nullptr: no place
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"home/me", nullptr, nullptr},
+      {"home/me", "config", nullptr},
+      {nullptr, "config", nullptr},
+      {"/home/me", nullptr, "/home/me/.config/Tarvex/Chompo.conf"},
+      {"/home/me", "", "/home/me/.config/Tarvex/Chompo.conf"},
+      {"/home/me", "config", "/home/me/.config/Tarvex/Chompo.conf"},  // a relative value is ignored
+      {"/home/me", "./", "/home/me/.config/Tarvex/Chompo.conf"},
+      {"/home/me/", "/srv//cfg/", "/srv/cfg/Tarvex/Chompo.conf"},
+      {nullptr, "/srv/cfg", "/srv/cfg/Tarvex/Chompo.conf"},
+      {"me", "/srv/cfg", "/srv/cfg/Tarvex/Chompo.conf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") +
+                 " XDG_CONFIG_HOME=" + (c.config_home ? c.config_home : "(unset)"));
+    const UserFolders folders = UserFoldersOf(c.home ? QByteArray(c.home) : QByteArray(),
+                                              c.config_home ? QByteArray(c.config_home) : QByteArray());
+    EXPECT_EQ(UserSettingsPath(folders).toStdString(), c.settings ? c.settings : "");
+    EXPECT_EQ(folders.missing.empty(), c.settings != nullptr) << folders.missing;
+    EXPECT_TRUE(folders.home.isEmpty() || QDir::isAbsolutePath(folders.home));
+  }
+}
+
+// Sets an environment variable, or unsets it for nullptr, until the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name), saved_(qgetenv(name)) {
+    had_ = qEnvironmentVariableIsSet(name);
+    value ? qputenv(name, value) : qunsetenv(name);
+  }
+  ~ScopedVariable() { had_ ? qputenv(name_, saved_) : qunsetenv(name_); }
+
+ private:
+  const char* name_;
+  QByteArray saved_;
+  bool had_ = false;
+};
+
+// The program's own store in those environments: where there is no place it says so once, and the game goes
+// on with its best scores in memory; nothing is ever made under the working folder.
+TEST(UserFolders, TheProgramsStoreSaysOnceWhenItHasNoPlace) {
+  QTemporaryDir work, home;
+  ASSERT_TRUE(work.isValid() && home.isValid());
+  const QString old_dir = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  const std::string home_path = Native(home.path());
+  struct Case {
+    const char* home;
+    const char* config_home;
+    bool stored;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false},
+      {"", nullptr, false},
+      {"relative", "config", false},
+      {home_path.c_str(), "config", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)"));
+    ScopedVariable home_variable("HOME", c.home), config_variable("XDG_CONFIG_HOME", c.config_home);
+    Stderr said;
+    {
+      SettingsFile store;
+      store.WriteInteger("HiScoreA", 12350);
+      store.WriteInteger("HiScoreA", 12400);
+      EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 12400);
+      EXPECT_EQ(store.LastWriteStored(), c.stored);
+      EXPECT_EQ(store.FileName().toStdString(),
+                c.stored ? Native(home.filePath(QStringLiteral(".config/Tarvex/Chompo.conf"))) : "");
+    }
+    const std::string text = said.Take();
+    EXPECT_EQ(Lines(text), c.stored ? 0 : 1) << text;
+    if (!c.stored) {
+      EXPECT_TRUE(Has(text, "no folder for the settings") && Has(text, "HOME")) << text;
+    }
+    EXPECT_TRUE(QDir(work.path()).isEmpty()) << "made under the working folder";
+  }
+  QDir::setCurrent(old_dir);
+}
+
+// A kill inside a save left its new file beside the settings for good: the next start removes what a dead
+// writer left, and nothing else.
+TEST_F(StoreFixture, WhatAKilledSaveLeftIsRemovedAtTheNextStartAndNothingElse) {
+  WriteText("[General]\nHiScoreA=5\n");
+  const QString folder = QFileInfo(path_).absolutePath();
+  enum Kind { kFile, kFolder, kLink };
+  struct Case {
+    const char* name;
+    bool old;  // last written an hour ago
+    Kind kind;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".Chompo.conf.k3j2h1.new", true, kFile, true},
+      {".Chompo.conf.3w5e11264sgsf.new", true, kFile, true},  // the longest random part
+      {".Chompo.conf.a1b2c3.new", false, kFile, false},       // a running copy's, being written now
+      {"Chompo.conf.backup", true, kFile, false},
+      {".Chompo.conf.new", true, kFile, false},
+      {".Chompo.conf.A1B2.new", true, kFile, false},
+      {".Chompo.conf.a1.new.txt", true, kFile, false},
+      {".Chompo.conf.3w5e11264sgsf0.new", true, kFile, false},
+      {".Chompo.suspended.s1.new", true, kFile, false},  // another file's, removed by its own writer
+      {".Chompo.conf.d1.new", true, kFolder, false},
+      {".Chompo.conf.l1.new", true, kLink, false},
+  };
+  const QString kept = dir_.filePath(QStringLiteral("kept"));
+  WriteAll(kept, "the user's");
+  for (const Case& c : cases) {
+    const QString path = QDir(folder).filePath(QString::fromLatin1(c.name));
+    const QByteArray native = QFile::encodeName(path);
+    if (c.kind == kFile) WriteAll(path, "[General]\nHiScoreA=4\n");
+    if (c.kind == kFolder) {
+      ASSERT_TRUE(QDir().mkpath(path));
+    }
+    if (c.kind == kLink) {
+      ASSERT_EQ(::symlink(QFile::encodeName(kept).constData(), native.constData()), 0);
+    }
+    if (c.old) {
+      timeval hour_ago[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+      ASSERT_EQ(::lutimes(native.constData(), hour_ago), 0);
+    }
+  }
+  SettingsFile store(path_);
+  EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 5);
+  for (const Case& c : cases) {
+    QFileInfo info(QDir(folder).filePath(QString::fromLatin1(c.name)));
+    EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed) << c.name;
+  }
+  EXPECT_EQ(ReadAll(kept), QByteArray("the user's"));
 }
 
 // Two real programs. Deadlines are generous: they are only reached by a hang.
