@@ -8,7 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,17 +21,8 @@ namespace chompo {
 namespace {
 
 constexpr int kMaxCopiesAside = 100;
-constexpr int kMaxNameTries = 100;
-// Base 36 of a 64-bit number: at most 13 digits.
+// The random part of those names, base 36 of at most a 64-bit number: at most 13 digits.
 constexpr qsizetype kMaxRandomDigits = 13;
-
-// .NAME.RANDOM.new beside target. Hidden, and of a shape no one gives a file by hand, so that what is removed
-// as a leftover can only be ours.
-QByteArray TemporaryName(const QByteArray& target) {
-  const qsizetype slash = target.lastIndexOf('/');
-  return target.left(slash + 1) + '.' + target.mid(slash + 1) + '.' +
-         QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".new";
-}
 
 bool IsTemporaryOf(const QByteArray& entry, const QByteArray& name) {
   const QByteArray prefix = '.' + name + '.';
@@ -39,70 +30,6 @@ bool IsTemporaryOf(const QByteArray& entry, const QByteArray& name) {
   const QByteArray random = entry.mid(prefix.size(), entry.size() - prefix.size() - 4);
   const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
   return random.size() <= kMaxRandomDigits && std::all_of(random.begin(), random.end(), digit);
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  auto left = static_cast<std::size_t>(bytes.size());
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;
-    if (n <= 0) return false;
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// A free name of TemporaryName's for the open file fd, made by a hard link; 0 or the system's error.
-int NameUnnamed(int fd, const QByteArray& target, QByteArray* temporary) {
-  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  for (int i = 0; i < kMaxNameTries; ++i) {
-    *temporary = TemporaryName(target);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary->constData(), AT_SYMLINK_FOLLOW) == 0)
-      return 0;
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
-}
-
-// A file made under a free name of TemporaryName's; -1 with errno set when none could be made.
-int OpenNamed(const QByteArray& target, QByteArray* temporary) {
-  for (int i = 0; i < kMaxNameTries; ++i) {
-    *temporary = TemporaryName(target);
-    // O_EXCL never follows a link nor takes over what another writer made.
-    const int fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// A new file beside target holding bytes, flushed to the disk, with old's permissions, under a temporary name
-// of ours; 0 or the system's error, with nothing left behind. unnamed: made without a name (O_TMPFILE), and
-// named only once it is whole.
-int WriteTemporary(const QByteArray& target, const QByteArray& bytes, const struct stat* old, bool unnamed,
-                   QByteArray* temporary) {
-  temporary->clear();
-  int fd = -1;
-  if (unnamed) {
-#ifdef O_TMPFILE
-    fd = ::open(FolderOf(target).constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-#else
-    errno = EOPNOTSUPP;
-#endif
-  } else {
-    fd = OpenNamed(target, temporary);
-  }
-  if (fd < 0) return errno;
-  if (old) (void)::fchmod(fd, old->st_mode & 07777);
-  // A full disk or a network folder may refuse the data only at the flush to the disk, or even at the close.
-  int error = WriteAll(fd, bytes) && ::fsync(fd) == 0 ? 0 : errno;
-  if (error == 0 && unnamed) error = NameUnnamed(fd, target, temporary);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0 && !temporary->isEmpty()) ::unlink(temporary->constData());
-  return error;
 }
 
 // Qt says a failed write in the system's words: the ones a player can do something about are said in ours.
@@ -113,7 +40,8 @@ std::string DeviceReason(const QFileDevice& file) {
   return file.errorString().toStdString();
 }
 
-// QFile has no flush to the disk: a full disk or a network folder may refuse the data only there.
+// QSaveFile's commit() ignores a failed flush to the disk, and QFile has none: a full disk or a network
+// folder may refuse the data only there.
 bool SyncToDisk(const QFileDevice& file, std::string* reason) {
   if (::fsync(file.handle()) == 0) return true;
   *reason = SystemReason(errno);
@@ -179,25 +107,27 @@ bool ReplaceFile(const QByteArray& target, const QByteArray& bytes, std::string*
     *reason = "there is no folder to keep it in";
     return false;
   }
-  struct stat old {};
-  const bool exists = ::stat(target.constData(), &old) == 0;
-  QByteArray temporary;
-  int error = 0;
-  // Unnamed while it is written where the file system allows, so that a kill then leaves nothing; a file
-  // named from the start elsewhere (or should the naming fail).
-  for (const bool unnamed : {true, false}) {
-    error = WriteTemporary(target, bytes, exists ? &old : nullptr, unnamed, &temporary);
-    if (error == 0 || !unnamed || error == ENOSPC || error == EDQUOT) break;
-  }
-  if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0) {
-    error = errno;
-    ::unlink(temporary.constData());
-  }
-  if (error != 0) {
-    *reason = error == EEXIST ? "no name for a new file is free beside it" : SystemReason(error);
+  // QSaveFile writes beside the target, keeps its permissions and renames over it. Unbuffered: a write that
+  // fails only when its buffer is flushed at commit() would not stop the rename.
+  QSaveFile file(QFile::decodeName(target));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    *reason = DeviceReason(file);
     return false;
   }
-  // The rename itself reaches the disk with the folder.
+  if (file.write(bytes) != bytes.size()) {
+    *reason = DeviceReason(file);
+    file.cancelWriting();
+    return false;
+  }
+  if (!SyncToDisk(file, reason)) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    *reason = DeviceReason(file);
+    return false;
+  }
+  // The rename itself reaches the disk with the folder, which QSaveFile leaves to the system.
   const int dir = ::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     (void)::fsync(dir);
