@@ -127,8 +127,8 @@ TEST(SuspendResume, TheGoldenWalkSuspendedMidGameMatchesItsBaseline) {
 }
 
 // Random games in a row on one device, both modes, each game's state left by the one before as the rules
-// leave it; every other game starts at level 5, so that cleared boards bring GOOD. The running game is written
-// at every tick and after every action; the texts come back once each, in the order first written.
+// leave it; every other game starts at level 5, so that cleared boards bring GOOD. The running game is
+// written at every tick and after every action; the texts come back once each, in the order first written.
 struct RandomSession {
   std::vector<std::string> texts;
   int games = 0;
@@ -345,6 +345,15 @@ std::string WithName(const std::string& text, const std::string& field, const st
 TEST(SuspendResume, AGameTheRulesCannotReachIsRefused) {
   const std::string pro = Suspended();
   const std::string ama = Suspended(kFantasmiAmatore);
+  const auto stored = [](const char* name) {
+    std::ifstream in(StoredPath(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string lost = stored("lifelost.txt"), good = stored("good.txt");
+  ASSERT_NE(lost.find("\nLettura 6\n"), std::string::npos) << lost;
+  ASSERT_NE(good.find("\nLettura 7\n"), std::string::npos) << good;  // the board cleared, GOOD to come
   for (const char* line : {"\nLettura 4\n", "\nPuoMuovere 1\n", "\nFantasmi1 ", "\nTimerOmino 0 ",
                            "\nTimerMangiato 0 ", "\nPillola 0\n", "\nRigenera 1\n"})
     ASSERT_NE(pro.find(line), std::string::npos) << line << pro;
@@ -385,10 +394,15 @@ TEST(SuspendResume, AGameTheRulesCannotReachIsRefused) {
        "a ghost is shown on cell 11 where none stands"},
       {"an empty cage slot lit", WithName(pro, "Lit", "Im_GhHome2"), "cage slot 2 is shown lit"},
       {"an apple that never goes", WithName(pro, "Lit", "Im_Mela"), "the apple is shown with no time to go"},
+      {"a lost life with the next intro's tune already running",
+       WithLine(lost, "Timer_MusicaInizio", "Timer_MusicaInizio 1 1500 1000"),
+       "a lost life with both of its timers running"},
+      {"a cleared board with nothing to end it", WithLine(good, "TimerProcGood", "TimerProcGood 0 600 0"),
+       "a cleared board with none of its timers running"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_NE(c.text, pro);
+    ASSERT_TRUE(c.text != pro && c.text != ama && c.text != lost && c.text != good);
     const std::string text = Signed(c.text);
     TestDevice d;
     d.Create();
