@@ -480,6 +480,222 @@ bool OnCell(int row, int column) {
   return row >= 1 && row <= kRows && column >= 1 && column <= kColumns && G.Omino[row][column] != nullptr;
 }
 
+// --- What the rules can reach ---
+
+using TimerOf = Timer* Components::*;
+
+// The timers that may run while the read-out stands for one phase of a running game, and the phase's own
+// timers, of which exactly one runs while it lasts (none listed: no such rule). The clock's timer runs in
+// none: a game stops it and the clock does not start while one runs.
+struct PhaseTimers {
+  Schermata phase;
+  const char* name;
+  TimerOf may[7];
+  TimerOf one_of[2];
+};
+
+constexpr PhaseTimers kPhaseTimers[] = {
+    {Schermata::Inizio,
+     "the start screen",
+     {&Components::Timer_MusicaInizio},
+     {&Components::Timer_MusicaInizio}},
+    // The apple's time outlives a cleared board: 9 s cover the level's end, the intro and the status screen.
+    {Schermata::Livello,
+     "the level intro",
+     {&Components::Timer_MostraLivello, &Components::TimerMela},
+     {&Components::Timer_MostraLivello}},
+    {Schermata::Stato,
+     "the status screen",
+     {&Components::Timer_MostraVite, &Components::TimerMela},
+     {&Components::Timer_MostraVite}},
+    // A return outlives its pause when a second ghost is caught on the same cell as the first returns.
+    {Schermata::Gioco,
+     "play",
+     {&Components::TimerOmino, &Components::TimerMela, &Components::TimerFantasmi, &Components::TimerPillola,
+      &Components::TimerLibera, &Components::TimerLibera2, &Components::TimerMangiato},
+     {}},
+    // The man and the ghosts stand still; the power's beat, the cage and the apple's time go on.
+    {Schermata::Bonus,
+     "the bonus pause",
+     {&Components::Timer_MusicaSpeciale, &Components::TimerMela, &Components::TimerPillola,
+      &Components::TimerLibera, &Components::TimerLibera2, &Components::TimerMangiato},
+     {&Components::Timer_MusicaSpeciale}},
+    // The error tune, then the tune before the next intro.
+    {Schermata::VitaPersa,
+     "a lost life",
+     {&Components::Timer_MusicaErrore, &Components::Timer_MusicaInizio},
+     {&Components::Timer_MusicaErrore, &Components::Timer_MusicaInizio}},
+    // The GOOD sequence or the tune before the next intro; the apple's time and a return still pending when
+    // the board was cleared.
+    {Schermata::FineLivello,
+     "a cleared board",
+     {&Components::Timer_MusicaInizio, &Components::TimerProcGood, &Components::TimerMela,
+      &Components::TimerMangiato},
+     {&Components::Timer_MusicaInizio, &Components::TimerProcGood}},
+    {Schermata::Good,
+     "the GOOD sequence",
+     {&Components::Timer_MusicaInizio, &Components::TimerProcGood, &Components::TimerMela,
+      &Components::TimerMangiato},
+     {&Components::TimerProcGood, &Components::Timer_MusicaInizio}},
+};
+
+const char* PhaseName(Schermata phase) {
+  for (const PhaseTimers& p : kPhaseTimers)
+    if (p.phase == phase) return p.name;
+  return "no game";
+}
+
+int TimerIndex(TimerOf timer) {
+  for (int i = 0; i < kNumeroTimer; ++i)
+    if (DeviceTimer(i) == Form1.*timer) return i;
+  return -1;
+}
+
+bool Listed(const TimerOf* list, int count, int timer) {
+  for (int n = 0; n < count; ++n)
+    if (list[n] && TimerIndex(list[n]) == timer) return true;
+  return false;
+}
+
+bool Shown(const Staged& s, const Catalogue& c, const Element* element) {
+  for (int e = 0; e < c.lit_count; ++e)
+    if (c.lit[e] == element) return s.lit[e];
+  return false;
+}
+
+// The timers against the phase of the read-out, and every timer's interval against the device's.
+bool TimersFitThePhase(const Staged& s) {
+  const PhaseTimers* rule = nullptr;
+  for (const PhaseTimers& p : kPhaseTimers)
+    if (p.phase == s.g.Lettura) rule = &p;
+  if (!rule) return Refuse("damaged: no game was running");
+  int own = 0;
+  for (int i = 0; i < kNumeroTimer; ++i) {
+    if (s.timer[i].on && !Listed(rule->may, static_cast<int>(std::size(rule->may)), i))
+      return Refuse("damaged: %s runs during %s", TimerName(i), rule->name);
+    if (s.timer[i].on && Listed(rule->one_of, 2, i)) ++own;
+  }
+  if (rule->one_of[0] && own != 1)
+    return Refuse("damaged: %s with %s of its timers running", rule->name, own == 0 ? "none" : "both");
+
+  // Only the start tune changes its interval: the long wait before a game's first level, then the short one.
+  const int start_tune = TimerIndex(&Components::Timer_MusicaInizio);
+  for (int i = 0; i < kNumeroTimer; ++i) {
+    const int interval = i != start_tune                    ? DeviceTimer(i)->Interval()
+                         : s.g.Lettura == Schermata::Inizio ? kAttesaInizioPartita
+                                                            : kAttesaInizioLivello;
+    if (s.timer[i].interval != interval)
+      return Refuse("damaged: %s has an interval of %d ms, not %d", TimerName(i), s.timer[i].interval,
+                    interval);
+  }
+  return true;
+}
+
+bool Running(const Staged& s, TimerOf timer) {
+  return s.timer[TimerIndex(timer)].on;
+}
+
+// The flags and counters of play against the phase and its timers.
+bool PlayFitsThePhase(const Staged& s) {
+  const GameState& g = s.g;
+  const Schermata phase = g.Lettura;
+  const bool play = phase == Schermata::Gioco;
+  const bool cleared = g.PuntiRimasti == 0;
+
+  // The step gate: open, or shut with its timer running, and only in play.
+  if (g.PuoMuovere && !play) return Refuse("damaged: the man may move outside play");
+  if (play && g.PuoMuovere == Running(s, &Components::TimerOmino))
+    return Refuse("damaged: PuoMuovere disagrees with TimerOmino");
+
+  // A cleared board ends the level at the step gate's next tick and stays cleared until the next intro.
+  if (cleared != (phase == Schermata::FineLivello || phase == Schermata::Good || (play && cleared)))
+    return Refuse("damaged: PuntiRimasti %d during %s", g.PuntiRimasti, PhaseName(phase));
+  if (play && cleared) {
+    for (TimerOf t : {&Components::TimerFantasmi, &Components::TimerPillola, &Components::TimerLibera,
+                      &Components::TimerLibera2})
+      if (Running(s, t)) return Refuse("damaged: a cleared board still in play");
+    if (!Running(s, &Components::TimerOmino))
+      return Refuse("damaged: a cleared board whose level never ends");
+  }
+  if (play && !cleared && !Running(s, &Components::TimerFantasmi))
+    return Refuse("damaged: play with the ghosts' beat stopped");
+
+  // Power lasts as long as its beat; a life is only lost without it.
+  const bool power_beat = Running(s, &Components::TimerPillola);
+  if ((play || phase == Schermata::Bonus) && !cleared && (g.Pillola != 0) != power_beat)
+    return Refuse("damaged: Pillola %d with its timer %s", g.Pillola, power_beat ? "running" : "stopped");
+  if (phase == Schermata::VitaPersa && g.Pillola != 0) return Refuse("damaged: a life lost with power");
+
+  // The board is laid again at the next intro; before it only after a life lost, or before the first game.
+  if (!g.Rigenera && phase != Schermata::Inizio &&
+      !(phase == Schermata::VitaPersa && Running(s, &Components::Timer_MusicaInizio)))
+    return Refuse("damaged: Rigenera 0 during %s", PhaseName(phase));
+
+  // One power pays the first bonus, then twice as much for each ghost it catches: three at most.
+  bool doubled = g.BonusFantasma == 0;
+  for (int k = 0; k <= kFantasmiProfessionista; ++k)
+    doubled = doubled || g.BonusFantasma == kPrimoBonusFantasma << k;
+  if (!doubled) return Refuse("damaged: BonusFantasma %d is no bonus one power pays", g.BonusFantasma);
+  return true;
+}
+
+// Every ghost of the mode in the cage or on the board, and what the board and the cage show of them.
+bool GhostsFitThePhase(const Staged& s, const Catalogue& c) {
+  const GameState& g = s.g;
+  const Schermata phase = g.Lettura;
+  const bool play = phase == Schermata::Gioco || phase == Schermata::Bonus;
+  // Lost lives keep the ghosts where they were caught, shown until the error tune ends.
+  const bool caught = phase == Schermata::VitaPersa && Running(s, &Components::Timer_MusicaErrore);
+
+  bool caged[kFantasmiProfessionista + 1] = {};
+  for (int k = 1; k <= kPostiGabbia; ++k) caged[g.Gabbia[k]] = true;
+  // The ghost eaten last, shown where it was caught until it goes back into the cage.
+  const int returning = Running(s, &Components::TimerMangiato) ? g.UltimoFantasma : 0;
+  if (Running(s, &Components::TimerMangiato)) {
+    const int n = g.UltimoFantasma;
+    if (n == 0 || n > g.NumFantasmi || caged[n] || g.Fantasmi[n].Attivo || g.FantasmaInAttesa == n ||
+        g.Fantasmi[n].X == 0)
+      return Refuse("damaged: ghost %d cannot be on its way back to the cage", n);
+  }
+  // A game's first release names the last ghost out; until then it may name one of an earlier game.
+  if (g.UltimoFantasma > g.NumFantasmi) {
+    for (int k = 1; k <= g.NumFantasmi; ++k)
+      if (!caged[k]) return Refuse("damaged: UltimoFantasma %d with ghost %d out", g.UltimoFantasma, k);
+  }
+
+  bool out[kFantasmiProfessionista + 1] = {};
+  for (int k = 1; k <= g.NumFantasmi; ++k) {
+    const Fantasma& f = g.Fantasmi[k];
+    const bool on_board = f.Attivo || g.FantasmaInAttesa == k || returning == k;
+    if (play && on_board == caged[k])
+      return Refuse(on_board ? "damaged: ghost %d is both in the cage and on the board"
+                             : "damaged: ghost %d is neither in the cage nor on the board",
+                    k);
+    if (phase == Schermata::VitaPersa && f.Attivo)
+      return Refuse("damaged: ghost %d walks after a lost life", k);
+    out[k] = play ? on_board : caught && !caged[k];
+  }
+  for (int r = 1; r <= kRows; ++r) {
+    for (int col = 1; col <= kColumns; ++col) {
+      if (!G.Gh[r][col] || !Shown(s, c, G.Gh[r][col])) continue;
+      bool stands = false;
+      for (int k = 1; k <= g.NumFantasmi; ++k)
+        stands = stands || (out[k] && g.Fantasmi[k].Y == r && g.Fantasmi[k].X == col);
+      if (!stands) return Refuse("damaged: a ghost is shown on cell %d%d where none stands", r, col);
+    }
+  }
+  // The error tune's end darkens the cage until the next intro fills it.
+  const bool dark = phase == Schermata::VitaPersa && !caught;
+  for (int k = 1; k <= kPostiGabbia; ++k)
+    if (Shown(s, c, G.GhHome[k]) != (!dark && g.Gabbia[k] != 0))
+      return Refuse("damaged: cage slot %d is shown %s", k, Shown(s, c, G.GhHome[k]) ? "lit" : "dark");
+
+  // The apple goes when its time is up, or stays shown after a lost life until the error tune ends.
+  if (Shown(s, c, Form1.Im_Mela) && !Running(s, &Components::TimerMela) && phase != Schermata::VitaPersa)
+    return Refuse("damaged: the apple is shown with no time to go");
+  return true;
+}
+
 // What the rules keep true in every running game and what the game's procedures index by: a text that breaks
 // it did not come from a game.
 bool Consistent(const Staged& s, const Catalogue& c) {
@@ -500,7 +716,8 @@ bool Consistent(const Staged& s, const Catalogue& c) {
   }
   if (const int n = g.FantasmaInAttesa; n != 0) {
     const Fantasma& f = g.Fantasmi[n];
-    if (n > g.NumFantasmi || f.Attivo || f.X != kPortaX || f.Y != kPortaY)
+    // A game's start keeps the ghost an earlier game left at the door, until the first intro clears it.
+    if ((n > g.NumFantasmi && g.Lettura != Schermata::Inizio) || f.Attivo || f.X != kPortaX || f.Y != kPortaY)
       return Refuse("damaged: ghost %d does not wait at the cage's door", n);
   }
 
@@ -535,7 +752,7 @@ bool Consistent(const Staged& s, const Catalogue& c) {
   if (men > 1) return Refuse("damaged: a man is shown away from OminoX, OminoY");
 
   if (g.BonusGood % kPassoBonusGood != 0) return Refuse("damaged: BonusGood is not a step of the GOOD count");
-  return true;
+  return TimersFitThePhase(s) && PlayFitsThePhase(s) && GhostsFitThePhase(s, c);
 }
 
 void Apply(const Staged& s, const Catalogue& c) {

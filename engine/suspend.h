@@ -31,10 +31,12 @@ inline constexpr int kSuspendedGameVersion = 1;
 // writes nothing useful when no game runs or the text does not fit. The game goes on untouched.
 std::size_t SuspendGame(char* out, std::size_t capacity);
 
-// Puts a suspended game back on a device that is set up (FormCreate has run) and runs no game. On refusal it
-// returns false, leaves the game and the device exactly as they were, and points why at a sentence saying
-// why. No clip resumes mid-way: the tune channel gets back the clip it held, idle, and the next cue plays as
-// it would have.
+// Puts a suspended game back on a device that is set up (FormCreate has run) and runs no game. A text is
+// refused when it is damaged, of another version, or holds a game the rules cannot reach (timers that the
+// read-out's phase does not run, a ghost both in the cage and on the board, ...). On refusal it returns
+// false, leaves the game and the device exactly as they were, and points why at a sentence saying why. No
+// clip resumes mid-way: the tune channel gets back the clip it held, idle, and the next cue plays as it would
+// have.
 bool ResumeGame(const char* text, std::size_t length, const char** why);
 
 // CRC-32 (the common one, of zip and PNG) of the bytes: the sum the text's last line carries.

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "randomplay.h"
 #include "session.h"
@@ -123,6 +126,71 @@ TEST(SuspendResume, TheGoldenWalkSuspendedMidGameMatchesItsBaseline) {
   }
 }
 
+// Random games in a row on one device, both modes, each game's state left by the one before as the rules
+// leave it; every other game starts at level 5, so that cleared boards bring GOOD. The running game is
+// written at every tick and after every action; the texts come back once each, in the order first written.
+struct RandomSession {
+  std::vector<std::string> texts;
+  int games = 0;
+  std::set<Schermata> phases;
+};
+RandomSession WrittenAtEveryMoment(std::uint32_t seed, std::int64_t minutes) {
+  RandomSession out;
+  std::set<std::string> seen;
+  const auto keep = [&] {
+    if (!G.InGioco) return;
+    out.phases.insert(G.Lettura);
+    char text[kMaxSuspendedGame];
+    std::string written(text, SuspendGame(text, sizeof text));
+    if (seen.insert(written).second) out.texts.push_back(std::move(written));
+  };
+  TestDevice d({.seed = seed, .start = {23, 59, 0, 0}});
+  d.Create();
+  std::function<void()> on_tick = keep;
+  d.clock.SetTickObserver(
+      [](void* tick, const VirtualTimer&) { (*static_cast<std::function<void()>*>(tick))(); }, &on_tick);
+  RandomPlayer player(seed);
+  while (d.clock.Now() < minutes * 60 * 1000) {
+    d.Advance(player.NextPause());
+    const bool running = G.InGioco;
+    int key = 0;
+    switch (player.Choose(&key)) {
+      case RandomPlayer::Action::Key: d.Key(key); break;
+      case RandomPlayer::Action::Ama: Puls_AmaClick(); break;
+      case RandomPlayer::Action::Pro: Puls_ProClick(); break;
+      case RandomPlayer::Action::Time: Puls_TimeClick(); break;
+    }
+    if (!running && G.InGioco && ++out.games % 2 == 0) G.Livello = 5;
+    keep();
+  }
+  return out;
+}
+
+// Every text a game wrote resumes: the check on reading refuses no game the rules reach.
+TEST(SuspendResume, EveryMomentOfManyRandomGamesResumes) {
+  int games = 0;
+  std::size_t texts = 0;
+  std::set<Schermata> phases;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    const RandomSession session = WrittenAtEveryMoment(seed, 30);
+    games += session.games;
+    texts += session.texts.size();
+    phases.insert(session.phases.begin(), session.phases.end());
+    int refused = 0;
+    for (const std::string& text : session.texts) {
+      TestDevice d;
+      d.Create();
+      const char* why = "";
+      if (!ResumeGame(text.data(), text.size(), &why) && ++refused <= 3)
+        ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << text;
+    }
+    EXPECT_EQ(refused, 0) << "seed " << seed << ", of " << session.texts.size();
+  }
+  EXPECT_GT(games, 100);
+  EXPECT_GT(texts, 10000u) << "moments written";
+  EXPECT_EQ(phases.size(), 8u) << "every phase of a running game written";
+}
+
 // The texts the previous writer gave at a few moments of one random game, kept under suspended/: this
 // writer must give the same bytes, and this reader must take them back.
 const char* const kStoredMoments[][2] = {
@@ -174,11 +242,12 @@ TEST(SuspendResume, TheTextIsTheOneThePreviousWriterGaveAndItResumes) {
   }
 }
 
-// A real suspended game to damage: a professional game 3 s into play.
-std::string Suspended() {
+// A real suspended game to damage: a professional game 3 s into play (the first ghost out walking, the other
+// two in the cage), or an amateur one (the first ghost out waiting at the door, the other in the cage).
+std::string Suspended(int ghosts = kFantasmiProfessionista) {
   TestDevice d;
   d.Create();
-  StartGame(d, 3);
+  StartGame(d, ghosts);
   d.Advance(3000);
   char text[kMaxSuspendedGame];
   return std::string(text, SuspendGame(text, sizeof text));
@@ -259,6 +328,87 @@ TEST(SuspendResume, ADamagedTextOrOneOfAnotherVersionIsRefusedAndChangesNothing)
     const std::string before = Snapshot(d);
     const char* why = "";
     EXPECT_FALSE(ResumeGame(c.text.data(), c.text.size(), &why));
+    EXPECT_NE(std::strstr(why, c.reason), nullptr) << why;
+    EXPECT_EQ(Snapshot(d), before);
+  }
+}
+
+// The line of that field with one more name on it.
+std::string WithName(const std::string& text, const std::string& field, const std::string& name) {
+  const std::size_t at = text.find("\n" + field + " ") + 1;
+  const std::size_t end = text.find('\n', at);
+  return WithLine(text, field, text.substr(at, end - at) + " " + name);
+}
+
+// Texts that pass every check of their own fields but put together a game the rules cannot reach: each made
+// from a real one by one line, and refused with its reason.
+TEST(SuspendResume, AGameTheRulesCannotReachIsRefused) {
+  const std::string pro = Suspended();
+  const std::string ama = Suspended(kFantasmiAmatore);
+  const auto stored = [](const char* name) {
+    std::ifstream in(StoredPath(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string lost = stored("lifelost.txt"), good = stored("good.txt");
+  ASSERT_NE(lost.find("\nLettura 6\n"), std::string::npos) << lost;
+  ASSERT_NE(good.find("\nLettura 7\n"), std::string::npos) << good;  // the board cleared, GOOD to come
+  for (const char* line : {"\nLettura 4\n", "\nPuoMuovere 1\n", "\nFantasmi1 ", "\nTimerOmino 0 ",
+                           "\nTimerMangiato 0 ", "\nPillola 0\n", "\nRigenera 1\n"})
+    ASSERT_NE(pro.find(line), std::string::npos) << line << pro;
+  ASSERT_NE(pro.find(" Im_GhHome1 Im_GhHome3"), std::string::npos) << pro;  // the cage: 2 0 3
+  ASSERT_NE(ama.find("\nFantasmaInAttesa 1\nLettura 4\n"), std::string::npos) << ama;
+  ASSERT_NE(ama.find("\nGabbia 0 0 2\n"), std::string::npos) << ama;
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"the start tune during play", WithLine(pro, "Timer_MusicaInizio", "Timer_MusicaInizio 1 1500 700"),
+       "Timer_MusicaInizio runs during play"},
+      {"the GOOD sequence during play", WithLine(pro, "TimerProcGood", "TimerProcGood 1 600 300"),
+       "TimerProcGood runs during play"},
+      {"the clock during play", WithLine(pro, "TimerOrologio", "TimerOrologio 1 1000 500"),
+       "TimerOrologio runs during play"},
+      {"the long wait before a first level, in play",
+       WithLine(pro, "Timer_MusicaInizio", "Timer_MusicaInizio 0 3500 0"),
+       "Timer_MusicaInizio has an interval of 3500 ms, not 1500"},
+      {"play with the ghosts standing still", WithLine(pro, "TimerFantasmi", "TimerFantasmi 0 710 0"),
+       "the ghosts' beat stopped"},
+      {"the step gate shut with no timer to open it", WithLine(pro, "PuoMuovere", "PuoMuovere 0"),
+       "PuoMuovere disagrees with TimerOmino"},
+      {"power that never ends", WithLine(pro, "Pillola", "Pillola 1"), "Pillola 1 with its timer stopped"},
+      {"a bonus one power cannot pay", WithLine(pro, "BonusFantasma", "BonusFantasma 51200"),
+       "BonusFantasma 51200 is no bonus"},
+      {"a board not laid again after a level", WithLine(pro, "Rigenera", "Rigenera 0"),
+       "Rigenera 0 during play"},
+      {"the third ghost named in an amateur game", WithLine(ama, "UltimoFantasma", "UltimoFantasma 3"),
+       "UltimoFantasma 3 with ghost 1 out"},
+      {"a ghost in the cage and at its door", WithLine(ama, "Gabbia", "Gabbia 1 0 2"),
+       "ghost 1 is both in the cage and on the board"},
+      {"a walking ghost on its way back to the cage",
+       WithLine(pro, "TimerMangiato", "TimerMangiato 1 1200 600"),
+       "ghost 1 cannot be on its way back"},
+      {"a ghost shown where none stands", WithName(pro, "Lit", "Im_Gh11"),
+       "a ghost is shown on cell 11 where none stands"},
+      {"an empty cage slot lit", WithName(pro, "Lit", "Im_GhHome2"), "cage slot 2 is shown lit"},
+      {"an apple that never goes", WithName(pro, "Lit", "Im_Mela"), "the apple is shown with no time to go"},
+      {"a lost life with the next intro's tune already running",
+       WithLine(lost, "Timer_MusicaInizio", "Timer_MusicaInizio 1 1500 1000"),
+       "a lost life with both of its timers running"},
+      {"a cleared board with nothing to end it", WithLine(good, "TimerProcGood", "TimerProcGood 0 600 0"),
+       "a cleared board with none of its timers running"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.text != pro && c.text != ama && c.text != lost && c.text != good);
+    const std::string text = Signed(c.text);
+    TestDevice d;
+    d.Create();
+    const std::string before = Snapshot(d);
+    const char* why = "";
+    EXPECT_FALSE(ResumeGame(text.data(), text.size(), &why));
     EXPECT_NE(std::strstr(why, c.reason), nullptr) << why;
     EXPECT_EQ(Snapshot(d), before);
   }

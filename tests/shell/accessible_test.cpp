@@ -228,7 +228,8 @@ TEST(ReadOutWords, AGamePutBackIsSaidAsItsReadOutShows) {
     void (*act)(TestDevice&);
   } cases[] = {
       {"play", [](TestDevice& d) { d.Key(kKeyLeft); }},
-      {"a ghost eaten", [](TestDevice&) { EatAGhost(1, 800); }},
+      // With power's beat running, as a star gives it: a game put back must be one the rules can reach.
+      {"a ghost eaten", [](TestDevice&) { Form1.TimerPillola->SetEnabled(true), EatAGhost(1, 800); }},
       {"the apple taken",
        [](TestDevice& d) {
          G.Omino[G.OminoY][G.OminoX]->SetVisible(false);
