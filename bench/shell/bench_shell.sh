@@ -19,31 +19,46 @@ chmod 700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 cd "$run_dir"
 
-# Start-up to the first paint, and peak memory, side by side: the two programs take turns, fifteen runs each.
+# Start-up to the first paint, and peak memory, side by side with two floors: the bare window, and the bare
+# window with one line of text (the font library's start is every text-drawing program's cost, not this one's).
+# The three programs take turns, fifteen runs each.
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for i in $(seq 15); do
-  for who in minimal chompo; do
-    if [ $who = minimal ]; then cmd=("$minimal"); else cmd=("$probe" startup); fi
+  for who in minimal text chompo; do
+    case $who in
+      minimal) cmd=("$minimal") ;;
+      text) cmd=("$minimal" --text) ;;
+      chompo) cmd=("$probe" startup) ;;
+    esac
     start=$(date +%s%N)
     painted=$(/usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" 2>/dev/null)
     echo $(((painted - start) / 1000)) >>"$work/$who.us"
     cat "$work/rss" >>"$work/$who.kb"
   done
 done
-m_us=$(median <"$work/minimal.us"); c_us=$(median <"$work/chompo.us")
-m_kb=$(median <"$work/minimal.kb"); c_kb=$(median <"$work/chompo.kb")
+m_us=$(median <"$work/minimal.us"); c_us=$(median <"$work/chompo.us"); t_us=$(median <"$work/text.us")
+m_kb=$(median <"$work/minimal.kb"); c_kb=$(median <"$work/chompo.kb"); t_kb=$(median <"$work/text.kb")
 awk -v c="$c_us" -v m="$m_us" 'BEGIN { printf "startup ratio: %.2f\n", c / m }'
 echo "  (median to first paint: program $((c_us / 1000)) ms, bare window $((m_us / 1000)) ms)" >&2
+awk -v c="$c_us" -v t="$t_us" 'BEGIN { printf "startup ratio to a window with text: %.2f\n", c / t }'
+echo "  (median to first paint: program $((c_us / 1000)) ms, bare window with one line of text $((t_us / 1000)) ms)" >&2
 awk -v c="$c_kb" -v m="$m_kb" 'BEGIN { printf "peak memory ratio: %.2f\n", c / m }'
 echo "  (median peak resident to the first paint: program $((c_kb / 1024)) MB, bare window $((m_kb / 1024)) MB)" >&2
+awk -v c="$c_kb" -v t="$t_kb" 'BEGIN { printf "peak memory ratio to a window with text: %.2f\n", c / t }'
+echo "  (median peak resident to the first paint: program $((c_kb / 1024)) MB, bare window with one line of text" \
+  "$((t_kb / 1024)) MB)" >&2
 
-# Peak memory over a whole run as well: the bare window open for 5 s, the program through Play, sound, idle and
-# a game (the audio library and the decoded pictures come after the first paint).
+# Peak memory over a whole run as well: the floors open for 5 s, the program through Play, sound, idle and a
+# game (the audio library and the decoded pictures come after the first paint).
 /usr/bin/time -f %M -o "$work/bare.kb" "$minimal" 5000 >/dev/null
+/usr/bin/time -f %M -o "$work/bare_text.kb" "$minimal" --text 5000 >/dev/null
 /usr/bin/time -f %M -o "$work/run.kb" "$probe" running >"$work/running.txt"
-bare_kb=$(cat "$work/bare.kb"); run_kb=$(cat "$work/run.kb")
+bare_kb=$(cat "$work/bare.kb"); text_kb=$(cat "$work/bare_text.kb"); run_kb=$(cat "$work/run.kb")
 awk -v c="$run_kb" -v m="$bare_kb" 'BEGIN { printf "peak memory ratio over a run: %.2f\n", c / m }'
 echo "  (peak resident over the run: program $((run_kb / 1024)) MB, bare window $((bare_kb / 1024)) MB)" >&2
+awk -v c="$run_kb" -v t="$text_kb" 'BEGIN { printf "peak memory ratio over a run to a window with text: %.2f\n", c / t }'
+echo "  (peak resident over the run: program $((run_kb / 1024)) MB, bare window with one line of text" \
+  "$((text_kb / 1024)) MB)" >&2
 # The running program's own figures: timers while repainting, key to paint, idle, sound.
 cat "$work/running.txt"
 # What this machine allows: the same timer figure for a bare window doing nothing but repaint.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game.h"
+#include "platformstart.h"
 #include "program.h"
 
 namespace chompo {
@@ -375,7 +376,10 @@ int Paints() {
 }  // namespace chompo
 
 int main(int argc, char** argv) {
+  // The window system started as the program starts it.
+  chompo::BeginPlatformStart(argc, argv);
   QApplication application(argc, argv);
+  chompo::EndPlatformStart();
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   const bool startup = argc > 1 && std::strcmp(argv[1], "startup") == 0;
   if (argc > 1 && std::strcmp(argv[1], "paints") == 0) return chompo::Paints();

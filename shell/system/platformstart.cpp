@@ -2,8 +2,12 @@
 #include "platformstart.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#if QT_CONFIG(opengl)
+#include <QOpenGLContext>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +26,21 @@ struct Held {
 QtMessageHandler g_previous = nullptr;
 std::vector<Held>* g_held = nullptr;
 QByteArray g_requested;  // the platform asked for by -platform or QT_QPA_PLATFORM; empty: the default
+
+// Qt's Wayland plug-in starts the system's EGL driver in every program, to offer OpenGL: with a software
+// renderer that maps LLVM, about 50 MB more at the first paint, and a driver unloaded at exit. Every window
+// here is painted by QPainter into shared memory, so the program asks for no buffer integration at all,
+// unless the user has chosen one.
+constexpr char kBuffersVariable[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+constexpr char kNoBuffers[] = "none";
+bool g_chose_buffers = false;  // kBuffersVariable was set here, not by the user
+
+// The plug-in's two lines on the integration it could not find, which is the one asked for.
+bool AboutNoBuffers(const QMessageLogContext& context, const QString& text) {
+  return g_chose_buffers && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
+         (text.startsWith(QLatin1String("Failed to load client buffer integration")) ||
+          text.startsWith(QLatin1String("Available client buffer integrations")));
+}
 
 QByteArray Described(const char* variable) {
   const QByteArray value = qgetenv(variable);
@@ -64,6 +83,7 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& t
     // The toolkit is half made: nothing of it may run again, no destructor, no handler.
     std::_Exit(1);
   }
+  if (AboutNoBuffers(context, text)) return;
   g_held->push_back({type, QByteArray(context.category ? context.category : ""), text});
 }
 
@@ -77,10 +97,27 @@ void BeginPlatformStart(int argc, char** argv) {
   }
   g_held = new std::vector<Held>;
   g_previous = qInstallMessageHandler(Handler);
+#if QT_CONFIG(opengl)
+  if (!qEnvironmentVariableIsSet(kBuffersVariable)) {
+    qputenv(kBuffersVariable, kNoBuffers);
+    g_chose_buffers = true;
+  }
+#endif
 }
 
 void EndPlatformStart() {
   if (!g_held) return;
+#if QT_CONFIG(opengl)
+  if (g_chose_buffers) {
+    // The plug-in reads the choice when first asked about OpenGL: asked now, while what it says is held back.
+    // (On X11 the question would load the GL integration, so it is asked on Wayland alone.)
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      QOpenGLContext::supportsThreadedOpenGL();
+    // Not handed on to the programs this one starts.
+    qunsetenv(kBuffersVariable);
+    g_chose_buffers = false;
+  }
+#endif
   qInstallMessageHandler(g_previous);
   for (const Held& held : *g_held) {
     const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());

@@ -154,6 +154,12 @@ if wait_for 60 eval 'shot play; only_device play'; then
 else
   fail "after Play the screen changed by '$(changed_box desktop play)'"
 fi
+# Painted by QPainter into shared memory, the program starts no GL driver on Wayland (a software one maps LLVM,
+# and is unloaded at exit, where a leak checker can no longer name it).
+if [ "$mode" = wayland ]; then
+  gl=$(grep -oE '[^/]*(libEGL_[^/]*|_dri|libqt-plugin-wayland-egl)\.so[^/]*$' "/proc/$app/maps" | sort -u | xargs)
+  [ -z "$gl" ] && pass "no GL driver loaded" || fail "GL loaded on Wayland: $gl"
+fi
 read -r ox oy <<<"${device_at:-0 0}"
 if [ "$mode" != wayland ]; then
   [ "$ox $oy" = "328 96" ] && pass "Play placed the device at 328 96" || fail "the device is at $ox $oy"

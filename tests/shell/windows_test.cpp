@@ -21,6 +21,7 @@
 #include "keylistwindow.h"
 #include "devicewindow.h"
 #include "game.h"
+#include "platformstart.h"
 #include "program.h"
 #include "splashwindow.h"
 #include "testdevice.h"
@@ -173,6 +174,41 @@ TEST(WindowSystemChoice, XWaylandInAWaylandSessionWithAnXServerAndTheUsersChoice
     } else {
       qunsetenv(names[i]);
     }
+  }
+}
+
+// Windows painted into shared memory: the Wayland plug-in is asked for no GL buffers while the application is
+// made, unless the user chose some; the choice is not handed on to the programs this one starts.
+TEST(WindowSystemChoice, NoGlBuffersUnlessTheUserChoseAndNotHandedOn) {
+  const char* name = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+  const bool had = qEnvironmentVariableIsSet(name);
+  const QByteArray saved = qgetenv(name);
+  struct Case {
+    const char* users;  // nullptr: unset
+    const char* while_starting;
+    const char* after;  // nullptr: unset
+  };
+  const Case cases[] = {{nullptr, "none", nullptr}, {"wayland-egl", "wayland-egl", "wayland-egl"}};
+  char program[] = "chompo";
+  char* argv[] = {program, nullptr};
+  for (const Case& c : cases) {
+    if (c.users) {
+      qputenv(name, c.users);
+    } else {
+      qunsetenv(name);
+    }
+    BeginPlatformStart(1, argv);
+    EXPECT_EQ(qgetenv(name), QByteArray(c.while_starting)) << (c.users ? c.users : "unset");
+    EndPlatformStart();
+    EXPECT_EQ(qEnvironmentVariableIsSet(name), c.after != nullptr) << (c.users ? c.users : "unset");
+    if (c.after) {
+      EXPECT_EQ(qgetenv(name), QByteArray(c.after));
+    }
+  }
+  if (had) {
+    qputenv(name, saved);
+  } else {
+    qunsetenv(name);
   }
 }
 
