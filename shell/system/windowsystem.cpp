@@ -122,6 +122,10 @@ void ZoomPlacement::Resize(int from, int to) {
   if (NativeWayland() && window_.isVisible() && to > from) {
     // The compositor keeps a grown window's top-left where it is, which may leave it running off the screen,
     // and tells no client where that is. A window mapped anew is placed by the compositor where it fits.
+    // Its own small windows (the caption strip, a refusal) go first: the compositor places them by it.
+    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isWindow() && child->isVisible()) child->hide();
+    }
     window_.hide();
     resize_(to);
     window_.show();
