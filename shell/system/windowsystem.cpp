@@ -181,7 +181,7 @@ void ZoomPlacement::CheckMoved() {
     unmoved_said_ = true;
   }
   resize_(undo_zoom_);
-  ShowRefusal("The window manager does not move the device: no room to zoom in where it is");
+  ShowRefusal("No room to zoom in where the device is");
   placed_ = window_.pos();
   undone_(undo_zoom_);
 }

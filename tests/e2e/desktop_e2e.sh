@@ -209,6 +209,17 @@ if wait_for 30 eval 'shot zoomed; zoom_inside zoomed'; then
 else
   fail "after a zoom step the device is not whole on the screen: '$(changed_box desktop zoomed)'"
 fi
+# Where the step is undone, the player is told so over the device: a dark strip (#202020) of words.
+dark_pixels() {
+  convert "$work/$1.png" -fill white -opaque 'srgb(32,32,32)' -fill black +opaque white \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+case $mode in
+  xwayland | session)
+    check "the undone step is said over the device" wait_for 30 eval \
+      'shot undone; [ $(($(dark_pixels undone) - $(dark_pixels dragged))) -ge 1500 ]'
+    ;;
+esac
 case $mode in
   xwayland | session) allowed_output="Chompo Simulator: the window manager does not move the device, so a zoom step that would run off the screen is undone" ;;
 esac
