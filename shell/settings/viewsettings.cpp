@@ -141,8 +141,11 @@ void ViewSettings::Took(ViewSetting setting, int value, bool asked) {
 
 int ViewSettings::ZoomAllowed(int percent, bool asked) {
   const QSize area = fit_area_.isValid() ? fit_area_ : FreeArea(window_);
-  if (area.isValid()) percent = FitZoom(percent, area);
-  return asked ? placement_.InPlace(window_.Zoom(), percent, area, FitZoom) : percent;
+  if (!area.isValid()) return percent;
+  const int fitting = FitZoom(percent, area);
+  // A step up the screen cannot hold: the player is shown why nothing happened.
+  if (asked && fitting < percent && percent > window_.Zoom()) placement_.Refused();
+  return fitting;
 }
 
 void ViewSettings::ApplyZoom(int percent, bool asked) {

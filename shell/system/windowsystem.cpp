@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -96,22 +97,16 @@ ZoomPlacement::ZoomPlacement(QWidget& window, std::function<void(int)> resize, s
   check_moved_.setTimerType(Qt::PreciseTimer);
   check_moved_.setInterval(400);
   QObject::connect(&check_moved_, &QTimer::timeout, &check_moved_, [this] { CheckMoved(); });
+  refusal_timer_.setSingleShot(true);
+  refusal_timer_.setTimerType(Qt::PreciseTimer);
+  refusal_timer_.setInterval(kRefusalMs);
+  QObject::connect(&refusal_timer_, &QTimer::timeout, &refusal_timer_, [this] {
+    if (refusal_) refusal_->hide();
+  });
 }
 
-int ZoomPlacement::InPlace(int current, int wanted, QSize area, const std::function<int(int, QSize)>& fit) {
-  if (!NativeWayland() || !window_.isVisible() || wanted <= current || !area.isValid()) return wanted;
-  // The compositor keeps the window's top-left where it is and tells no client where that is; it put the
-  // window in the middle of the free area, so only the room below and right of that middle is sure.
-  const QSize room(RoomToGrow(area.width(), window_.width()), RoomToGrow(area.height(), window_.height()));
-  const int in_place = std::max(current, fit(wanted, room));
-  if (in_place < wanted && !wayland_limit_said_) {
-    std::fputs("Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it "
-               "is\n",
-               stderr);
-    wayland_limit_said_ = true;
-  }
-  return in_place;
-}
+// The label is the device's child: deleted here unless the device went first.
+ZoomPlacement::~ZoomPlacement() { delete refusal_; }
 
 void ZoomPlacement::Resize(int from, int to) {
   // Where the window system has it: after a move it made itself (a drag on XWayland) the toolkit may not know.
@@ -124,6 +119,18 @@ void ZoomPlacement::Resize(int from, int to) {
   } else if (before != placed_) {
     has_home_ = false;
   }
+  if (NativeWayland() && window_.isVisible() && to > from) {
+    // The compositor keeps a grown window's top-left where it is, which may leave it running off the screen,
+    // and tells no client where that is. A window mapped anew is placed by the compositor where it fits.
+    // Its own small windows (the caption strip, a refusal) go first: the compositor places them by it.
+    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isWindow() && child->isVisible()) child->hide();
+    }
+    window_.hide();
+    resize_(to);
+    window_.show();
+    return;
+  }
   resize_(to);
   // On X11 and XWayland the window grows and shrinks about its centre, and stays on its screen.
   if (!window_.isVisible() || NativeWayland()) return;
@@ -133,6 +140,32 @@ void ZoomPlacement::Resize(int from, int to) {
   undo_zoom_ = to == 100 ? 100 : from;
   checked_size_ = window_.size();
   check_moved_.start();
+}
+
+void ZoomPlacement::Refused() { ShowRefusal("No room on this screen to zoom in further"); }
+
+void ZoomPlacement::ShowRefusal(const char* words) {
+  if (!window_.isVisible()) return;
+  if (!refusal_) {
+    // A tool tip's kind of window, like the caption strip's: no frame, no focus taken, and on Wayland placed
+    // by the device it belongs to, where a window of its own could not be.
+    refusal_ = new QLabel(&window_, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    refusal_->setObjectName(QStringLiteral("zoom refusal"));
+    refusal_->setAttribute(Qt::WA_ShowWithoutActivating);
+    refusal_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    refusal_->setAlignment(Qt::AlignCenter);
+    refusal_->setMargin(4);
+    refusal_->setStyleSheet(QStringLiteral("QLabel { background: #202020; color: #f4f4f4; border-radius: 3px; }"));
+  }
+  const QString text = QString::fromLatin1(words);
+  refusal_->setText(text);
+  refusal_->setAccessibleName(text);
+  refusal_->adjustSize();
+  // Over the middle of the device, which is on the screen wherever it is.
+  const QPoint middle(window_.width() / 2 - refusal_->width() / 2, window_.height() / 2 - refusal_->height() / 2);
+  refusal_->move(window_.mapToGlobal(middle));
+  refusal_->show();
+  refusal_timer_.start();
 }
 
 void ZoomPlacement::CheckMoved() {
@@ -148,6 +181,7 @@ void ZoomPlacement::CheckMoved() {
     unmoved_said_ = true;
   }
   resize_(undo_zoom_);
+  ShowRefusal("No room to zoom in where the device is");
   placed_ = window_.pos();
   undone_(undo_zoom_);
 }

@@ -1,7 +1,9 @@
 // What the window system allows the program: X11, XWayland or Wayland, where windows go, and which hints hold.
 #pragma once
 
+#include <QLabel>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QTimer>
 #include <functional>
@@ -34,30 +36,31 @@ void CentreOnPrimaryScreen(QWidget& window);
 QSize FreeArea(const QWidget& window);
 // Moves the window so that its centre is where it was asked, as far as the free area of its screen allows.
 void CentreWithinScreen(QWidget& window, QPoint centre);
-// How far a window may grow from its top-left corner, along one side, when the window system placed it in the
-// middle of the available length and it cannot move itself (native Wayland): the room below a centred window
-// of the current length.
-inline int RoomToGrow(int available, int current) { return current + (available - current) / 2; }
 
 // Where a window goes as its zoom changes (in percent, 100 its own size), as the window system lets it: about
 // its centre and within the free area of its screen, back where it was when it returns to 100 % unless it was
-// dragged since. A Wayland client cannot place itself: there a larger zoom must fit where the window is.
+// dragged since. A Wayland client cannot place itself: there a window that grows is mapped anew, for the
+// compositor to place it where it fits. A step the screen has no room for is refused where the player sees it.
 class ZoomPlacement {
  public:
+  // How long the refusal stays over the device.
+  static constexpr int kRefusalMs = 2500;
+
   // resize: gives the window the size of a zoom. undone: told the zoom the window went back to, a window
   // manager having left the larger one running off the screen.
   ZoomPlacement(QWidget& window, std::function<void(int zoom)> resize, std::function<void(int zoom)> undone);
-  // The zoom to take from current for wanted, which fits the area: on native Wayland, where the window grows
-  // from the top-left corner the compositor chose in the middle of the area, a larger one only as far as fit
-  // finds room below and right of that middle (said once, when that is less).
-  int InPlace(int current, int wanted, QSize area, const std::function<int(int zoom, QSize room)>& fit);
+  ~ZoomPlacement();
   // Resizes the window from one zoom to the other and places it.
   void Resize(int from, int to);
+  // The player asked for a larger zoom than the screen holds: said over the device for a moment, each time.
+  void Refused();
 
  private:
   // Where the window system may not move a mapped window when asked (weston's XWayland): once its answer has
   // had time to come, a window left running off the screen goes back to the zoom before.
   void CheckMoved();
+  // Shows the refusal's words over the middle of the device.
+  void ShowRefusal(const char* words);
 
   QWidget& window_;
   std::function<void(int)> resize_;
@@ -68,8 +71,9 @@ class ZoomPlacement {
   QTimer check_moved_;
   QSize checked_size_;  // the size that check is for
   int undo_zoom_ = 100;
-  bool wayland_limit_said_ = false;
   bool unmoved_said_ = false;
+  QPointer<QLabel> refusal_;  // made at the first refusal, a window of the device's
+  QTimer refusal_timer_;
 };
 
 // Whether the program may ask the window system to keep a window above the others: not on native Wayland, where

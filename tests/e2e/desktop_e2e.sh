@@ -186,14 +186,14 @@ fi
 read -r ox oy <<<"$device_at"
 
 # A zoom step keeps the whole device inside the screen (1024 x 768 everywhere here); on an X server it grows
-# about its centre and Ctrl+0 brings it back where it was. A Wayland client cannot place itself: there a step
-# that might run off the screen is not taken, and the program says so once.
+# about its centre and Ctrl+0 brings it back where it was. A Wayland client cannot place itself: there the grown
+# device is mapped anew, where the compositor finds it room, and stays there at 100 %.
 zoom_inside() {
   local w h x y
   if [ "$mode" = wayland ]; then
     IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
-    # The outline's box at 100 % or at 125 % (446 x 709 from 9,6).
-    [ "${w:-}x${h:-}" = 357x567 ] || [ "${w:-}x${h:-}" = 446x709 ] || return 1
+    # The outline's box at 125 % (446 x 709 from 9,6).
+    [ "${w:-}x${h:-}" = 446x709 ] || return 1
   else
     read -r x y <<<"$(DISPLAY=${app_env[0]#DISPLAY=} geometry 'Chompo Simulator')"
     read -r w h <<<"$(DISPLAY=${app_env[0]#DISPLAY=} window_size 'Chompo Simulator')"
@@ -215,20 +215,43 @@ if wait_for 30 eval 'shot zoomed; zoom_inside zoomed'; then
 else
   fail "after a zoom step the device is not whole on the screen: '$(changed_box desktop zoomed)'"
 fi
+# Where the step is undone, the player is told so over the device: a dark strip (#202020) of words.
+dark_pixels() {
+  convert "$work/$1.png" -fill white -opaque 'srgb(32,32,32)' -fill black +opaque white \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
 case $mode in
-  wayland) allowed_output="Chompo Simulator: on Wayland the device zooms in only as far as it stays on the screen where it is" ;;
+  xwayland | session)
+    check "the undone step is said over the device" wait_for 30 eval \
+      'shot undone; [ $(($(dark_pixels undone) - $(dark_pixels dragged))) -ge 1500 ]'
+    ;;
+esac
+case $mode in
   xwayland | session) allowed_output="Chompo Simulator: the window manager does not move the device, so a zoom step that would run off the screen is undone" ;;
 esac
-xdotool mousemove $((ox + 184)) $((oy + 330))
-xdotool key ctrl+0
-park
-check "Ctrl+0 brings the device back where it was" wait_for 30 eval \
-  'shot unzoomed; only_device unzoomed && [ "$device_at" = "$ox $oy" ]'
+# The menu is told from the screen before it, with the device where it is then.
+before_menu=dragged
+if [ "$mode" = wayland ]; then
+  IFS='x+' read -r _ _ ox oy <<<"$(changed_box desktop zoomed)"
+  read -r ox oy <<<"$((ox - 9)) $((oy - 6))"
+  xdotool mousemove $((ox + 230)) $((oy + 412))
+  xdotool key ctrl+0
+  park
+  check "Ctrl+0 brings the device back to its own size, painted" wait_for 30 eval 'shot unzoomed; only_device unzoomed'
+  read -r ox oy <<<"$device_at"
+  before_menu=unzoomed
+else
+  xdotool mousemove $((ox + 184)) $((oy + 330))
+  xdotool key ctrl+0
+  park
+  check "Ctrl+0 brings the device back where it was" wait_for 30 eval \
+    'shot unzoomed; only_device unzoomed && [ "$device_at" = "$ox $oy" ]'
+fi
 
 # The right button on the photograph opens the menu beside the pointer; Esc closes it.
 xdotool mousemove $((ox + 184)) $((oy + 330)) click 3
 park
-menu_open() { [ "$(differs menu 60x60+$((ox + 190))+$((oy + 336)) "$(part "$work/dragged.png" 60x60+$((ox + 190))+$((oy + 336)))")" != 0 ]; }
+menu_open() { [ "$(differs menu 60x60+$((ox + 190))+$((oy + 336)) "$(part "$work/$before_menu.png" 60x60+$((ox + 190))+$((oy + 336)))")" != 0 ]; }
 check "right click opened the menu" wait_for 30 eval 'shot menu; menu_open'
 xdotool key Escape
 check "Esc closed the menu" wait_for 30 eval 'shot menu; ! menu_open'

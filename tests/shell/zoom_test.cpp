@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -76,28 +77,6 @@ TEST(ZoomSteps, AZoomTooLargeForTheScreenIsCappedToTheLargestStepThatFits) {
 }
 
 // Hit-testing and painting must agree on which face pixel a window pixel shows, at every step.
-// On native Wayland the window grows from a top-left corner the compositor chose, in the middle: a larger step
-// must fit the room below that middle, or it would run off the bottom.
-TEST(ZoomSteps, OnWaylandAStepUpMustFitBelowTheCentredWindow) {
-  struct Case {
-    int available_height, current_zoom, asked, expected;
-  };
-  const Case cases[] = {
-      {768, 100, 125, 100},   // room 576 + 96 = 672 < 720
-      {1040, 100, 150, 125},  // room 576 + 232 = 808: 125 % (720) fits, 150 % (864) does not
-      {1040, 125, 150, 150},  // room 720 + 160 = 880 >= 864
-      {2160, 150, 300, 250},  // room 864 + 648 = 1512: 250 % (1440) fits, 300 % (1728) not
-  };
-  for (const Case& c : cases) {
-    const int height = ScaleEdge(kFaceHeight, c.current_zoom / 100.0);
-    const int width = ScaleEdge(kFaceWidth, c.current_zoom / 100.0);
-    const int got = FittingZoom(c.asked, kFaceWidth, kFaceHeight, RoomToGrow(4000, width),
-                                RoomToGrow(c.available_height, height));
-    EXPECT_EQ(std::max(got, c.current_zoom), c.expected)
-        << c.available_height << " from " << c.current_zoom;
-  }
-}
-
 TEST(ZoomSteps, EveryWindowPixelMapsBackToTheFacePixelWhoseScaledSpanHoldsIt) {
   for (int step : kZoomSteps) {
     const double scale = step / 100.0;
@@ -441,6 +420,45 @@ TEST_F(ZoomedWindowTest, ZoomKeepsTheDeviceOnTheScreenAndCtrl0ReturnsItWhereItWa
   Key(Qt::Key_0, Qt::ControlModifier);
   EXPECT_NE(window.pos(), home) << "dragged since: the old place is no longer where it was";
   EXPECT_LE(std::abs(window.geometry().center().x() - centre.x()), 1) << "shrunk about its centre instead";
+  window.hide();
+}
+
+// A step up the screen has no room for is refused over the device, where the player sees why, at each press and
+// in one window; a step that is taken, or one down, or a press at the top step, says nothing.
+TEST_F(ZoomedWindowTest, AStepUpTheScreenCannotHoldIsRefusedOverTheDevice) {
+  struct Case {
+    const char* what;
+    QSize area;
+    int from;
+    int key;
+    int zoom;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"125 % fits 768", {1024, 768}, 100, Qt::Key_Plus, 125, false},
+      {"150 % is 864 high", {1024, 768}, 125, Qt::Key_Plus, 125, true},
+      {"pressed again", {1024, 768}, 125, Qt::Key_Equal, 125, true},
+      {"a step down", {1024, 768}, 125, Qt::Key_Minus, 100, false},
+      {"125 % is 720 high", {1024, 700}, 100, Qt::Key_Plus, 100, true},
+      {"at the top step", {4000, 4000}, 300, Qt::Key_Plus, 300, false},
+  };
+  window.show();
+  for (const Case& c : cases) {
+    view.SetFitArea(QSize(4000, 4000));
+    view.Set(ViewSetting::kZoom, c.from);
+    ASSERT_EQ(window.Zoom(), c.from) << c.what;
+    if (auto* shown = window.findChild<QLabel*>(QStringLiteral("zoom refusal"))) shown->hide();
+    view.SetFitArea(c.area);
+    Key(c.key, Qt::ControlModifier);
+    EXPECT_EQ(window.Zoom(), c.zoom) << c.what;
+    const QList<QLabel*> refusals = window.findChildren<QLabel*>(QStringLiteral("zoom refusal"));
+    EXPECT_LE(refusals.size(), 1) << c.what << ": one window for every refusal";
+    const bool shown = !refusals.isEmpty() && refusals[0]->isVisible();
+    EXPECT_EQ(shown, c.refused) << c.what;
+    if (!shown) continue;
+    EXPECT_TRUE(refusals[0]->text().contains(QStringLiteral("No room"))) << refusals[0]->text().toStdString();
+    EXPECT_TRUE(window.geometry().contains(refusals[0]->geometry())) << c.what << ": over the device";
+  }
   window.hide();
 }
 
