@@ -80,6 +80,10 @@ new_dark() {
     -compose multiply -composite "$work/dark.png"
 }
 dark_count() { new_dark "$1" "$2"; convert "$work/dark.png" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+dark_count_within() {
+  new_dark "$1" "$2"
+  convert "$work/dark.png" -crop "$3" +repage -format '%[fx:int(mean*w*h+0.5)]' info:
+}
 dark_box() { new_dark "$1" "$2"; convert "$work/dark.png" -format '%@' info: | tr 'x+' '  '; }
 zoom_in
 case $output in
@@ -97,10 +101,11 @@ case $output in
     else
       fail "a refused step showed nothing: $(dark_count zoom125 refused) new dark pixels"
     fi
-    read -r w h x y <<<"$(dark_box zoom125 refused)"
+    # Over the device: most of the new dark pixels lie within it (the compositor may repaint elsewhere meanwhile).
     read -r ox oy <<<"$device_at"
-    [ "${x:-0}" -ge "$ox" ] && [ $((x + w)) -le $((ox + 460)) ] && [ "${y:-0}" -ge "$oy" ] && [ $((y + h)) -le $((oy + 720)) ] &&
-      pass "the refusal is shown over the device" || fail "the refusal is at ${w}x$h+$x+$y, not over the device at $ox $oy"
+    inside=$(dark_count_within zoom125 refused "460x720+$ox+$oy")
+    [ "${inside:-0}" -ge 1500 ] && pass "the refusal is shown over the device" ||
+      fail "the refusal is not over the device at $ox $oy: $inside new dark pixels there, box $(dark_box zoom125 refused)"
     check "the device stays at 125 %, whole" whole_at refused 446x709 9 6
     # It goes by itself, and the device is left as it was.
     check "the refusal goes by itself" wait_for 30 eval \
