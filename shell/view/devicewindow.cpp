@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleHints>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
@@ -229,8 +231,12 @@ void DeviceWindow::mousePressEvent(QMouseEvent* event) {
     const QPoint anchor = Relative(captured_, event->globalPosition());
     mouse_x_ = anchor.x();
     mouse_y_ = anchor.y();
-    // Where the program may not move windows, the window system drags it instead.
-    if (left && !ProgramMovesWindows() && windowHandle()) windowHandle()->startSystemMove();
+    // Nothing moves yet: a press and release with no time between (a tap) must stay a click. A window system
+    // asked to move on the press may get the request only after the release and leave the move running.
+    if (left) {
+      drag_ = Drag::kPressed;
+      press_at_ = event->globalPosition().toPoint();
+    }
   }
 }
 
@@ -239,13 +245,32 @@ void DeviceWindow::mouseMoveEvent(QMouseEvent* event) {
     UpdateCursor(event->position().toPoint());
     return;
   }
-  if (!(event->buttons() & Qt::LeftButton) || !ProgramMovesWindows()) return;
+  if (!(event->buttons() & Qt::LeftButton) || drag_ == Drag::kNone) return;
   if (!window_captured_ && captured_->Spec().mouse != MouseRole::Drag) return;
+  if (drag_ == Drag::kPressed) {
+    const int distance = (event->globalPosition().toPoint() - press_at_).manhattanLength();
+    if (distance < QGuiApplication::styleHints()->startDragDistance()) return;
+    drag_ = Drag::kMoving;
+    // The window systems tried (weston, on Wayland and XWayland) keep the pressed point under the pointer, not
+    // the one reached: the device does not lag the drag distance behind.
+    if (SystemMoves()) StartSystemMove();
+  }
+  if (SystemMoves()) return;
   // The top first, then the left, in two moves as the Windows version made them: a window manager that follows
   // each move sees the same steps. Either way the pressed point ends under the pointer.
   const QPoint at = Relative(captured_, event->globalPosition());
   move(x(), y() + at.y() - mouse_y_);
   move(x() + at.x() - mouse_x_, y());
+}
+
+bool DeviceWindow::SystemMoves() const { return system_move_ || !ProgramMovesWindows(); }
+
+void DeviceWindow::StartSystemMove() {
+  if (system_move_) {
+    system_move_();
+  } else if (windowHandle()) {
+    windowHandle()->startSystemMove();
+  }
 }
 
 void DeviceWindow::mouseReleaseEvent(QMouseEvent* event) {
@@ -258,6 +283,7 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event) {
     captured_ = nullptr;
     window_captured_ = false;
   }
+  if (!(event->buttons() & Qt::LeftButton)) drag_ = Drag::kNone;
   if (event->button() == Qt::RightButton && menu_) menu_->popup(event->globalPosition().toPoint());
 }
 

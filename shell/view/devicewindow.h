@@ -40,6 +40,10 @@ class DeviceWindow final : public QWidget {
   bool FirstActivationDone() const { return !awaiting_first_activation_; }
   // Where the last press was, relative to the pressed element: the anchor a left drag keeps under the pointer.
   QPoint DragAnchor() const { return {mouse_x_, mouse_y_}; }
+  // Where the window system moves windows, a left drag hands the move to it through this request, once the
+  // pointer has gone the desktop's drag distance. Left unset, Qt's request, and only where the program may not
+  // move windows itself; a test passes its own to see when one is made.
+  void SetSystemMove(std::function<void()> start) { system_move_ = std::move(start); }
 
   // The outline as a region of the client area at the zoom; empty if the outline data cannot be read.
   QRegion Outline() const { return art_.Outline(); }
@@ -93,6 +97,8 @@ class DeviceWindow final : public QWidget {
   std::optional<BlueButton> ButtonAt(const Element* element) const;
   QPoint Relative(const Element* element, QPointF global) const;
   void UpdateCursor(QPoint at);
+  bool SystemMoves() const;
+  void StartSystemMove();
   double FadeNow() const;
   // Whether the element is between clear and dark at now, in either of its layers.
   bool ElementFading(int index, double now) const;
@@ -111,6 +117,11 @@ class DeviceWindow final : public QWidget {
   bool awaiting_first_activation_ = true;  // until the first activation
   int mouse_x_ = 0;          // the drag anchor
   int mouse_y_ = 0;
+  // A left press in a drag area is a click until the pointer goes the drag distance from where it was pressed.
+  enum class Drag { kNone, kPressed, kMoving };
+  Drag drag_ = Drag::kNone;
+  QPoint press_at_;  // on the screen
+  std::function<void()> system_move_;
   std::function<void()> first_activation_;
   QMenu* menu_ = nullptr;
   bool fade_on_ = false;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QToolTip>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -35,6 +36,12 @@ void Mouse(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButton button
 void Press(QWidget& w, QPoint at, Qt::MouseButton b) { Mouse(w, QEvent::MouseButtonPress, at, b, b); }
 void Move(QWidget& w, QPoint at, Qt::MouseButtons held) { Mouse(w, QEvent::MouseMove, at, Qt::NoButton, held); }
 void Release(QWidget& w, QPoint at, Qt::MouseButton b) { Mouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton); }
+
+// At a point of the screen, wherever the window has gone meanwhile.
+void MouseOnScreen(QWidget& window, QEvent::Type type, QPoint global, Qt::MouseButton button,
+                   Qt::MouseButtons held) {
+  Mouse(window, type, global - window.mapToGlobal(QPoint(0, 0)), button, held);
+}
 
 void Key(QWidget& window, QEvent::Type type, int key, bool repeat = false) {
   QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
@@ -218,6 +225,81 @@ TEST_F(DeviceWindowTest, LeftDragMovesTheWindowByThePointerOffsetOtherButtonsDoN
   EXPECT_EQ(window.pos(), QPoint(130, 105)) << "only the left button drags";
   EXPECT_TRUE(window.isVisible());
   Release(window, {214, 335}, Qt::RightButton);
+  window.hide();
+}
+
+// A left press is a click until the pointer has gone the drag distance: a window system asked to move on the
+// press may get the request after a quick release and leave the device following the pointer.
+TEST_F(DeviceWindowTest, OnlyADragPastTheDragDistanceAsksTheWindowSystemToMoveAndOnlyOnce) {
+  const int d = QGuiApplication::styleHints()->startDragDistance();
+  ASSERT_GT(d, 1);
+  int requests = 0;
+  window.SetSystemMove([&requests] { ++requests; });
+  window.show();
+  window.move(100, 100);
+  const QPoint photo = window.mapToGlobal(QPoint(184, 330));
+  const QPoint ama = window.mapToGlobal(QPoint(140, 85));
+  struct Case {
+    const char* what;
+    QPoint at;
+    Qt::MouseButton button;
+    std::vector<QPoint> steps;  // from the press, the button held
+    int requests;
+  };
+  const Case cases[] = {
+      {"a tap", photo, Qt::LeftButton, {}, 0},
+      {"short of the drag distance", photo, Qt::LeftButton, {{d - 2, 1}, {1, 0}, {0, -1}}, 0},
+      {"just at it", photo, Qt::LeftButton, {{d - 1, 0}, {d - 1, 1}}, 1},
+      {"far and on", photo, Qt::LeftButton, {{3, 1}, {40, 12}, {90, -30}, {0, 0}}, 1},
+      {"with the right button", photo, Qt::RightButton, {{40, 12}}, 0},
+      {"from a blue button", ama, Qt::LeftButton, {{40, 12}}, 0},
+  };
+  for (const Case& c : cases) {
+    requests = 0;
+    MouseOnScreen(window, QEvent::MouseButtonPress, c.at, c.button, c.button);
+    for (const QPoint step : c.steps) MouseOnScreen(window, QEvent::MouseMove, c.at + step, Qt::NoButton, c.button);
+    const QPoint last = c.at + (c.steps.empty() ? QPoint() : c.steps.back());
+    MouseOnScreen(window, QEvent::MouseButtonRelease, last, c.button, Qt::NoButton);
+    EXPECT_EQ(requests, c.requests) << c.what;
+    EXPECT_EQ(window.pos(), QPoint(100, 100)) << c.what << ": the window system moves it, not the program";
+    // Whatever the case left behind, a motion after the release is no drag.
+    MouseOnScreen(window, QEvent::MouseMove, last + QPoint(50, 50), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(requests, c.requests) << c.what << ": after the release";
+  }
+  window.hide();
+}
+
+// Where the program moves the window, it starts at the drag distance too, and then the pressed point is back
+// under the pointer: the window has gone exactly as far as the pointer.
+TEST_F(DeviceWindowTest, TheProgramsOwnMoveStartsAtTheDragDistanceAndKeepsThePressedPointUnderThePointer) {
+  if (!ProgramMovesWindows()) GTEST_SKIP() << "the window system moves windows here";
+  const int d = QGuiApplication::styleHints()->startDragDistance();
+  ASSERT_GT(d, 1);
+  window.show();
+  PlaceOnPrimaryScreen(window);
+  struct Case {
+    const char* what;
+    std::vector<QPoint> steps;  // from the press
+    QPoint moved;
+  };
+  const Case cases[] = {
+      {"a tap", {}, {0, 0}},
+      {"short of the drag distance", {{d - 2, 1}, {-1, 0}}, {0, 0}},
+      {"past it in one step", {{37, -13}}, {37, -13}},
+      {"creeping past it", {{1, 0}, {d - 2, 1}, {d, 1}, {d + 7, -4}}, {d + 7, -4}},
+      {"out and back", {{60, 25}, {-15, 40}, {0, 0}}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    window.move(100, 100);
+    const QPoint press = window.mapToGlobal(QPoint(184, 330));
+    MouseOnScreen(window, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint step : c.steps) {
+      MouseOnScreen(window, QEvent::MouseMove, press + step, Qt::NoButton, Qt::LeftButton);
+    }
+    const QPoint last = press + (c.steps.empty() ? QPoint() : c.steps.back());
+    MouseOnScreen(window, QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window.pos(), QPoint(100, 100) + c.moved) << c.what;
+  }
   window.hide();
 }
 
