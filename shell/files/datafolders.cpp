@@ -5,8 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdint>
+#include <vector>
+
+#include "regularfile.h"
 
 namespace chompo {
+
+namespace {
+// Far more than the dozen lines xdg-user-dirs writes; a larger file is read only this far.
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+}  // namespace
 
 QStringList PlatformDataFolders(const QString& home, const QByteArray& data_home,
                                 const QByteArray& data_dirs) {
@@ -51,23 +60,26 @@ QString FindDataFile(const QStringList& folders, const QString& relative_path) {
 }
 
 QString PicturesFolder(const UserFolders& user) {
-  QString folder;
-  QFile dirs(user.config + QStringLiteral("/user-dirs.dirs"));
   // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures", as xdg-user-dirs writes them; the last one counts.
-  if (!user.config.isEmpty() && dirs.open(QIODevice::ReadOnly)) {
-    while (!dirs.atEnd()) {
-      QString line = QString::fromUtf8(dirs.readLine()).trimmed();
-      if (!line.startsWith(QStringLiteral("XDG_PICTURES_DIR="))) continue;
-      line = line.mid(17);
-      if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"'))
-        line = line.mid(1, line.size() - 2);
-      if (line.startsWith(QStringLiteral("$HOME"))) {
-        const QString rest = line.mid(5);
-        if (user.home.isEmpty() || !(rest.isEmpty() || rest.startsWith(u'/'))) continue;
-        line = user.home + rest;
-      }
-      if (QDir::isAbsolutePath(line)) folder = QDir::cleanPath(line);
+  // Read without waiting: the file may be anything, a FIFO included.
+  std::vector<std::uint8_t> bytes;
+  if (!user.config.isEmpty()) {
+    RegularFile dirs(QFile::encodeName(user.config + QStringLiteral("/user-dirs.dirs")).constData());
+    if (!dirs.IsOpen() || !dirs.Read(kMaxUserDirsBytes, &bytes)) bytes.clear();
+  }
+  const QByteArray text(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QString folder;
+  for (const QByteArray& raw : text.split('\n')) {
+    QString line = QString::fromUtf8(raw).trimmed();
+    if (!line.startsWith(QStringLiteral("XDG_PICTURES_DIR="))) continue;
+    line = line.mid(17);
+    if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"')) line = line.mid(1, line.size() - 2);
+    if (line.startsWith(QStringLiteral("$HOME"))) {
+      const QString rest = line.mid(5);
+      if (user.home.isEmpty() || !(rest.isEmpty() || rest.startsWith(u'/'))) continue;
+      line = user.home + rest;
     }
+    if (QDir::isAbsolutePath(line)) folder = QDir::cleanPath(line);
   }
   if (folder.isEmpty() && !user.home.isEmpty()) folder = user.home + QStringLiteral("/Pictures");
   return folder;

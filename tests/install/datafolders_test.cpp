@@ -2,6 +2,8 @@
 // where its snapshots go.
 #include "datafolders.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include "nowait.h"
 
 namespace chompo {
 namespace {
@@ -146,6 +150,22 @@ TEST(PicturesFolder, FollowsUserDirsAndIsNoneWithoutAnAbsolutePath) {
         UserFoldersOf(c.has_home ? QFile::encodeName(home) : QByteArray(), QFile::encodeName(config));
     EXPECT_EQ(PicturesFolder(user).toStdString(), c.expected.toStdString());
   }
+}
+
+// user-dirs.dirs is read as it lies: a FIFO there must not hold up a snapshot.
+TEST(PicturesFolder, AUserDirsFileThatIsAFifoIsPassedOverAtOnce) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString home = root.filePath(QStringLiteral("home"));
+  const QString config = root.filePath(QStringLiteral("config"));
+  ASSERT_TRUE(QDir().mkpath(config));
+  const std::string fifo = QFile::encodeName(config + QStringLiteral("/user-dirs.dirs")).toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  QString folder;
+  EXPECT_TRUE(FinishesWithoutWaitingOn({fifo}, [&] {
+    folder = PicturesFolder(UserFoldersOf(QFile::encodeName(home), QFile::encodeName(config)));
+  }));
+  EXPECT_EQ(folder.toStdString(), (home + QStringLiteral("/Pictures")).toStdString());
 }
 
 }  // namespace
