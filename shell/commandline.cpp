@@ -19,8 +19,8 @@ constexpr const char* kToolkitValueOptions[] = {
 constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 // Read with the options: the key list, its first column as wide as its widest keys.
-QString KeysText() {
-  const std::vector<KeyListLine> lines = DefaultBindings().KeyList();
+QString KeysText(const Bindings& bindings) {
+  const std::vector<KeyListLine> lines = bindings.KeyList();
   int width = 0;
   for (const KeyListLine& line : lines) {
     if (line.kind == KeyListLine::Kind::kKeys) width = std::max(width, static_cast<int>(line.keys.size()));
@@ -44,7 +44,7 @@ QString KeysText() {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const QStringList& arguments, const std::function<Bindings()>& in_force) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("A pocket LCD maze game that doubles as a clock."));
   // Toolkit options are single-dash words; -h and -v stay short options.
@@ -72,7 +72,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return {CommandLine::Action::kError,
             QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments().first()) + usage};
   }
-  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage + KeysText()};
+  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage + KeysText(in_force ? in_force() : DefaultBindings())};
   if (parser.isSet(version)) {
     return {CommandLine::Action::kVersion, QStringLiteral("chompo ") + QStringLiteral(CHOMPO_VERSION) + u'\n'};
   }

@@ -3,8 +3,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace chompo {
+
+class Bindings;
 
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kError };
@@ -14,8 +17,9 @@ struct CommandLine {
 };
 
 // arguments: the whole command line, the program's name first. Options of the toolkit itself
-// (-platform, -style, ...) are accepted and left for the application object.
-CommandLine ParseCommandLine(const QStringList& arguments);
+// (-platform, -style, ...) are accepted and left for the application object. in_force: the bindings --help
+// lists, asked only for it; without it the defaults.
+CommandLine ParseCommandLine(const QStringList& arguments, const std::function<Bindings()>& in_force = {});
 
 // The exit status for an action that ends the program at once: 0 for help and version, 2 for a bad line.
 int ExitStatus(CommandLine::Action action);

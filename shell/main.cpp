@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "commandline.h"
+#include "controls.h"
 #include "platformstart.h"
 #include "program.h"
+#include "settingsfile.h"
 #include "widgetstyle.h"
 #include "windowsystem.h"
 
@@ -14,7 +16,16 @@ int main(int argc, char** argv) {
   {
     // The command line first, on a core application: --help on a machine without a display must still answer.
     QCoreApplication core(argc, argv);
-    const chompo::CommandLine line = chompo::ParseCommandLine(QCoreApplication::arguments());
+    // --help lists the player's own keys: the settings file read, never written.
+    const chompo::CommandLine line = chompo::ParseCommandLine(QCoreApplication::arguments(), [] {
+      chompo::Bindings bindings;
+      const QString path = chompo::UserSettingsPath(chompo::ThisUsersFolders());
+      if (path.isEmpty()) return bindings;
+      chompo::SettingsFile store(path);
+      for (const std::string& said : chompo::RestoreBindings(store, &bindings))
+        std::fprintf(stderr, "Chompo Simulator: settings: %s\n", said.c_str());
+      return bindings;
+    });
     if (line.action != chompo::CommandLine::Action::kRun) {
       std::fputs(line.text.toLocal8Bit().constData(),
                  line.action == chompo::CommandLine::Action::kError ? stderr : stdout);

@@ -105,6 +105,9 @@ bool Program::Start() {
   // Read by the application by now.
   ForgetPlatformChoice();
   DeviceAccessible::Install();
+  // The player's own keys, before anything reads them.
+  for (const std::string& line : RestoreBindings(store_, &controls_.Inputs()))
+    std::fprintf(stderr, "Chompo Simulator: settings: %s\n", line.c_str());
   // The device window first: its layout and outline, then the game on its face.
   device_ = std::make_unique<DeviceWindow>(face_, controls_);
   host_.SetDialogParent(device_.get());

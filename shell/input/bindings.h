@@ -113,6 +113,13 @@ class Bindings {
   // Binds the input anew: the rows that a press of it would reach go, the first one's place in the list taken
   // by the new row; an input bound nowhere yet is added at the end.
   void Bind(const Binding& binding);
+  // Binds the action's keys anew, all of them: key_and_modifiers is a Qt::Key with Ctrl or Shift bits (Shift:
+  // with Shift or without, as for a key most layouts type with it), and acts
+  // where the action's keys act, its menu item's shortcut for a menu action. Empty when done; else why not, in a
+  // sentence naming the action that has the key already, and nothing changes.
+  std::string RebindKey(Action action, int key_and_modifiers);
+  // ... and its controller buttons: button in SDL's numbering.
+  std::string RebindPad(Action action, int button);
 
   // The binding of a key typed on a window of place with these modifiers, if any.
   const Binding* Key(KeyPlace place, int key, Qt::KeyboardModifiers modifiers) const;
@@ -131,6 +138,11 @@ class Bindings {
  private:
   std::vector<Binding> rows_;
 };
+
+// A key with its Qt modifier bits in a user's words ("Ctrl+J"); empty for a key that cannot be bound.
+std::string KeyWords(int key_and_modifiers);
+// A controller's button in a user's words ("button Y"); empty for none.
+std::string PadWords(int button);
 
 // The defaults, for whoever reads them without a running program (--help).
 const Bindings& DefaultBindings();

@@ -1,7 +1,10 @@
 // Every input's one way to the game: the actions, the keyboard's keys, the blue buttons.
 #include "controls.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game.h"
 
@@ -29,7 +32,79 @@ int GameKey(Action arrow) {
   }
 }
 
+constexpr Source kStoredSources[] = {Source::kKey, Source::kPadButton};
+
 }  // namespace
+
+std::string SettingName(Action action, Source source) {
+  // "what's new" is WhatsNew, "AMA" Ama.
+  std::string name = source == Source::kPadButton ? "Pad." : "Key.";
+  bool word_start = true;
+  for (const char* c = RowOf(action).name; *c; ++c) {
+    if (*c == ' ') {
+      word_start = true;
+    } else if (std::isalnum(static_cast<unsigned char>(*c))) {
+      name += static_cast<char>(word_start ? std::toupper(static_cast<unsigned char>(*c))
+                                           : std::tolower(static_cast<unsigned char>(*c)));
+      word_start = false;
+    }
+  }
+  return name;
+}
+
+std::string RebindAndStore(SettingsStore& store, Bindings* bindings, Action action, Source source, int code) {
+  std::string refused =
+      source == Source::kPadButton ? bindings->RebindPad(action, code) : bindings->RebindKey(action, code);
+  if (refused.empty()) store.WriteInteger(SettingName(action, source).c_str(), code);
+  return refused;
+}
+
+std::vector<std::string> RestoreBindings(SettingsStore& store, Bindings* bindings) {
+  struct Stored {
+    Action action;
+    Source source;
+    int code;
+    std::string why;  // the last refusal
+  };
+  std::vector<Stored> waiting;
+  for (int a = 0; a < kActionCount; ++a) {
+    for (Source source : kStoredSources) {
+      const Action action = static_cast<Action>(a);
+      const int code = store.ReadInteger(SettingName(action, source).c_str(), -1);
+      if (code != -1) waiting.push_back({action, source, code, {}});
+    }
+  }
+  // Until nothing more binds: two actions that swap keys bind whichever is read first.
+  for (bool bound = true; bound;) {
+    bound = false;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      it->why = it->source == Source::kPadButton ? bindings->RebindPad(it->action, it->code)
+                                                 : bindings->RebindKey(it->action, it->code);
+      if (it->why.empty()) {
+        it = waiting.erase(it);
+        bound = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  std::vector<std::string> said;
+  for (const Stored& s : waiting) {
+    said.push_back(SettingName(s.action, s.source) + "=" + std::to_string(s.code) + " is passed over, the default kept: " +
+                   s.why);
+  }
+  return said;
+}
+
+void ResetBindings(SettingsStore& store, Bindings* bindings) {
+  *bindings = Bindings();
+  for (int a = 0; a < kActionCount; ++a) {
+    for (Source source : kStoredSources) {
+      const std::string name = SettingName(static_cast<Action>(a), source);
+      if (store.ReadInteger(name.c_str(), -1) != -1) store.WriteInteger(name.c_str(), -1);
+    }
+  }
+}
 
 void Controls::ActionDown(Action action, bool repeat) {
   if (IsArrow(action)) {

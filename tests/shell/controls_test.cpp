@@ -1,13 +1,19 @@
 // The bindings and the controls: which key is a command and which the game's, the table sound and changeable,
 // and the one way a blue button is pressed.
+#include <SDL_gamecontroller.h>
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 #include "controls.h"
 #include "game.h"
 #include "recordingbuttons.h"
+#include "settingsfile.h"
 #include "testdevice.h"
+#include "testhost.h"
 
 namespace chompo {
 namespace {
@@ -243,6 +249,151 @@ TEST(Bindings, AKeyBoundAnewActsAtOnceAndTheKeyListFollows) {
   EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"})) << "M now presses AMA";
   EXPECT_EQ(commands, std::vector<Action>{Action::kMute}) << "and mutes no more";
   EXPECT_EQ(controls.Inputs().Faults(), std::vector<std::string>{});
+}
+
+// A rebinding that would take another action's input is refused in words naming that action and changes
+// nothing; a free input acts at once, stored as one integer; a reset brings the defaults back and unstores it.
+TEST(Bindings, RebindingRefusesATakenInputTakesAFreeOneAndResets) {
+  TestDevice dev;
+  dev.Create();
+  Controls controls(kRecordingButtons);
+  std::vector<Action> commands;
+  controls.SetCommandHandler([&](Action a) { commands.push_back(a); });
+  MemoryStore store;
+  struct Case {
+    Action action;
+    Source source;
+    int code;
+    const char* refusal;  // "" when bound
+  };
+  const Case cases[] = {
+      {Action::kZoomIn, Source::kKey, Qt::Key_F12, "F12 is already bound to snapshot."},
+      {Action::kZoomIn, Source::kKey, Qt::Key_0 | Qt::ControlModifier, "Ctrl+0 is already bound to zoom reset."},
+      {Action::kMute, Source::kKey, Qt::Key_Left, "Left is already bound to left."},  // the arrows take any modifier
+      {Action::kAbout, Source::kKey, Qt::Key_H, "H is already bound to key list."},   // a menu key beside the device's
+      {Action::kAma, Source::kPadButton, SDL_CONTROLLER_BUTTON_START, "Start is already bound to play."},
+      {Action::kMute, Source::kKey, Qt::Key_A | Qt::AltModifier, "That key cannot be bound."},
+      {Action::kMute, Source::kPadButton, SDL_CONTROLLER_BUTTON_MAX, "That button cannot be bound."},
+      {Action::kSnapshot, Source::kKey, Qt::Key_J | Qt::ControlModifier, ""},
+      {Action::kPlay, Source::kKey, Qt::Key_M, ""},  // M mutes on the device, Play is on the splash
+      {Action::kAma, Source::kPadButton, SDL_CONTROLLER_BUTTON_A, ""},
+      {Action::kMute, Source::kPadButton, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Binding> before = controls.Inputs().Rows();
+    EXPECT_EQ(RebindAndStore(store, &controls.Inputs(), c.action, c.source, c.code), c.refusal) << c.code;
+    const int stored = store.ReadInteger(SettingName(c.action, c.source).c_str(), -1);
+    if (*c.refusal) {
+      EXPECT_EQ(controls.Inputs().Rows().size(), before.size()) << c.refusal;
+    } else {
+      EXPECT_EQ(stored, c.code) << RowOf(c.action).name;
+    }
+  }
+  EXPECT_EQ(controls.Inputs().Faults(), std::vector<std::string>{});
+  EXPECT_STREQ(store.Text("Key.ZoomIn"), nullptr) << "a refusal stores nothing";
+
+  // The new keys act at once, the old ones no more.
+  EXPECT_TRUE(controls.KeyDown(kOnDevice, Qt::Key_J, Qt::ControlModifier, false));
+  EXPECT_FALSE(controls.KeyDown(kOnDevice, Qt::Key_F12, Qt::NoModifier, false));
+  EXPECT_TRUE(controls.KeyDown(kOnSplash, Qt::Key_M, Qt::NoModifier, false));
+  EXPECT_FALSE(controls.KeyDown(kOnSplash, Qt::Key_Space, Qt::NoModifier, false));
+  EXPECT_EQ(commands, (std::vector<Action>{Action::kSnapshot, Action::kPlay}));
+  EXPECT_EQ(controls.Inputs().Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_A), Action::kAma);
+  EXPECT_EQ(controls.Inputs().Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_X), std::nullopt);
+  EXPECT_EQ(controls.Inputs().Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_LEFTSHOULDER), Action::kMute);
+  // The keys of every line with these words, the device's and the controller's.
+  auto line_of = [&](const std::string& what) {
+    std::string keys;
+    for (const KeyListLine& line : controls.Inputs().KeyList()) {
+      if (line.what == what) keys += (keys.empty() ? "" : " | ") + line.keys;
+    }
+    return keys;
+  };
+  EXPECT_EQ(line_of("Save a picture of the device in the Pictures folder."), "Ctrl+J");
+  EXPECT_EQ(line_of("Play."), "M");
+  EXPECT_EQ(line_of("Sound off or on."), "M | left shoulder");
+
+  ResetBindings(store, &controls.Inputs());
+  EXPECT_EQ(controls.Inputs().KeyList().size(), DefaultBindings().KeyList().size());
+  EXPECT_EQ(line_of("Play."), "Enter, Space");
+  for (const Case& c : cases) {
+    EXPECT_EQ(store.ReadInteger(SettingName(c.action, c.source).c_str(), -1), -1) << RowOf(c.action).name;
+  }
+  EXPECT_EQ(controls.Inputs().Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_X), Action::kAma);
+}
+
+// What the store holds comes back as far as it makes sense: a key freed by another stored rebinding is taken
+// whichever is read first, a taken or meaningless one is said once and passed over, and nothing is written.
+TEST(Bindings, StoredRebindingsComeBackAndAFaultyOneCostsOnlyItself) {
+  MemoryStore store;
+  store.SetText("Key.Ama", "77");                                         // M, free once mute moves to Q
+  store.SetText("Key.Mute", std::to_string(Qt::Key_Q).c_str());
+  store.SetText("Key.Snapshot", std::to_string(Qt::Key_J).c_str());
+  store.SetText("Key.Fade", std::to_string(Qt::Key_H).c_str());          // the key list's
+  store.SetText("Key.Captions", "-5");                                   // no key
+  store.SetText("Pad.Pro", std::to_string(SDL_CONTROLLER_BUTTON_A).c_str());
+  store.writes = 0;
+  Bindings bindings;
+  const std::vector<std::string> said = RestoreBindings(store, &bindings);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], "Key.Fade=72 is passed over, the default kept: H is already bound to key list.");
+  EXPECT_EQ(said[1].rfind("Key.Captions=-5 is passed over", 0), 0u) << said[1];
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_M, Qt::NoModifier)->action, Action::kAma);
+  EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_Q, Qt::NoModifier)->action, Action::kMute);
+  EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_J, Qt::NoModifier)->action, Action::kSnapshot);
+  EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_L, Qt::NoModifier)->action, Action::kFade);
+  EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_C, Qt::NoModifier)->action, Action::kCaptions);
+  EXPECT_EQ(bindings.Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_A), Action::kPro);
+  EXPECT_EQ(bindings.Faults(), std::vector<std::string>{});
+}
+
+// Through the real settings file: a damaged line and a conflicting binding cost only themselves, a file
+// without rebindings is left byte for byte as it was, and a rebinding and a reset reach the file.
+TEST(Bindings, TheSettingsFileKeepsRebindingsAndAStartLeavesItAsItWas) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("Chompo.conf"));
+  auto write = [&](const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  };
+  auto read = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray plain = "[General]\nZoom=125\nMuted=1\n";
+  write(plain);
+  {
+    SettingsFile store(path);
+    Bindings bindings;
+    EXPECT_EQ(RestoreBindings(store, &bindings), std::vector<std::string>{});
+  }
+  EXPECT_EQ(read(), plain) << "a start changes nothing in a file without rebindings";
+
+  write("[General]\nKey.Snapshot=74\nKey.Mute=\"unclosed\nKey.Fade=72\nPad.Time=0\n");
+  {
+    SettingsFile store(path);
+    Bindings bindings;
+    EXPECT_EQ(RestoreBindings(store, &bindings).size(), 1u) << "the fade's H, taken";
+    EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_J, Qt::NoModifier)->action, Action::kSnapshot);
+    EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_M, Qt::NoModifier)->action, Action::kMute);
+    EXPECT_EQ(bindings.Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_A), Action::kTime);
+    EXPECT_EQ(RebindAndStore(store, &bindings, Action::kZoomIn, Source::kKey, Qt::Key_I | Qt::ControlModifier), "");
+  }
+  {
+    SettingsFile store(path);
+    Bindings bindings;
+    RestoreBindings(store, &bindings);
+    EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_I, Qt::ControlModifier)->action, Action::kZoomIn);
+    ResetBindings(store, &bindings);
+  }
+  SettingsFile store(path);
+  Bindings bindings;
+  EXPECT_EQ(RestoreBindings(store, &bindings), std::vector<std::string>{});
+  EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_J, Qt::NoModifier), nullptr);
+  EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_F12, Qt::NoModifier)->action, Action::kSnapshot);
 }
 
 }  // namespace
