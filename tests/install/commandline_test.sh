@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # No display of any kind: a program that reached for one would fail or hang here.
 run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" \
     timeout 20 "$chompo" "$@" >"$work/out" 2>"$work/err" </dev/null
   status=$?
 }
@@ -48,6 +48,21 @@ done
 # The toolkit's own options stay out of the help.
 run --help
 grep -q -- '-platform' "$work/out" && fail "--help lists the toolkit's options"
+
+# The player's own keys in force: F12's snapshot moved to J, a stored key that is taken passed over with a
+# line, and the settings file left as it was.
+mkdir -p "$work/config/Tarvex"
+settings="$work/config/Tarvex/Chompo.conf"
+printf '[General]\nZoom=150\nKey.Snapshot=74\nKey.Mute=72\n' >"$settings"
+cp "$settings" "$work/settings.before"
+run --help
+[ "$status" = 0 ] || fail "--help with rebindings exited $status"
+grep -qE '^  J +Save a picture' "$work/out" || fail "--help does not list the snapshot on J: $(cat "$work/out")"
+grep -qE '^  F12 ' "$work/out" && fail "--help still lists F12"
+grep -qE '^  M +Sound off' "$work/out" || fail "--help lost the mute's own M"
+grep -qF 'Key.Mute=72 is passed over' "$work/err" || fail "the taken key was not said: $(cat "$work/err")"
+cmp -s "$settings" "$work/settings.before" || fail "--help changed the settings file"
+[ "$(ls "$work/config/Tarvex")" = Chompo.conf ] || fail "--help left files beside the settings: $(ls "$work/config/Tarvex")"
 
 [ "$failures" -eq 0 ] && echo "all command lines answered as expected"
 exit $((failures > 0))

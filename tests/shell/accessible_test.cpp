@@ -305,6 +305,21 @@ class AccessibleDeviceTest : public ::testing::Test {
 std::vector<std::string>* AccessibleDeviceTest::heard_ = nullptr;
 std::vector<std::string>* AccessibleDeviceTest::texts_ = nullptr;
 
+// A screen reader hears the keys in force: a rebound key in the window's description and on its button.
+TEST_F(AccessibleDeviceTest, TheDescriptionsFollowARebinding) {
+  ASSERT_EQ(controls.Inputs().RebindKey(Action::kAma, Qt::Key_J), "");
+  ASSERT_EQ(controls.Inputs().RebindKey(Action::kSnapshot, Qt::Key_F9), "");
+  QAccessibleInterface* device = QAccessible::queryAccessibleInterface(&window);
+  ASSERT_NE(device, nullptr);
+  const std::string keys = device->text(QAccessible::Description).toStdString();
+  EXPECT_NE(keys.find("J, P, T: "), std::string::npos) << keys;
+  EXPECT_NE(keys.find(" F9: "), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("F12"), std::string::npos) << keys;
+  ASSERT_EQ(device->childCount(), 4);
+  EXPECT_TRUE(device->child(1)->text(QAccessible::Description).endsWith(QStringLiteral("; key J")))
+      << device->child(1)->text(QAccessible::Description).toStdString();
+}
+
 TEST_F(AccessibleDeviceTest, TheWindowOffersTheReadOutAndThreeNamedButtons) {
   QAccessibleInterface* device = QAccessible::queryAccessibleInterface(&window);
   ASSERT_NE(device, nullptr);

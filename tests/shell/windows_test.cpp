@@ -90,7 +90,7 @@ class WindowsTest : public ::testing::Test {
   ViewSettings view{device};
   SplashWindow splash;
   AboutWindow about;
-  KeyListWindow keys;
+  KeyListWindow keys{controls.Inputs()};  // as the program has it
 };
 
 TEST_F(WindowsTest, FirstActivationShowsTheSplashOnceAndPlayPlacesTheDevice) {
@@ -372,11 +372,15 @@ TEST_F(WindowsTest, AMinimisedSplashComesBackUntilPlay) {
   EXPECT_FALSE(splash.isVisible());
 }
 
-// The key window shows every line of the one table --help prints, so a key added there shows here too.
+// The key window shows every line of the one table --help prints, so a key added or rebound there shows here
+// too.
 TEST_F(WindowsTest, TheKeyListShowsEveryKeyOfTheTable) {
+  ASSERT_EQ(controls.Inputs().RebindKey(Action::kFade, Qt::Key_F8), "");
   keys.ShowInFront();
   QStringList shown;
   for (const QLabel* label : keys.findChildren<QLabel*>()) shown << label->text();
+  EXPECT_TRUE(shown.contains(QStringLiteral("F8")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("L")));
   for (const KeyListLine& row : controls.Inputs().KeyList()) {
     if (row.kind == KeyListLine::Kind::kKeys) {
       EXPECT_TRUE(shown.contains(QString::fromStdString(row.keys))) << row.keys;
