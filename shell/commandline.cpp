@@ -72,7 +72,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::function<B
     return {CommandLine::Action::kError,
             QStringLiteral("Unexpected argument '%1'.\n").arg(parser.positionalArguments().first()) + usage};
   }
-  if (parser.isSet(help)) return {CommandLine::Action::kHelp, usage + KeysText(in_force ? in_force() : DefaultBindings())};
+  if (parser.isSet(help))
+    return {CommandLine::Action::kHelp, usage + KeysText(in_force ? in_force() : DefaultBindings())};
   if (parser.isSet(version)) {
     return {CommandLine::Action::kVersion, QStringLiteral("chompo ") + QStringLiteral(CHOMPO_VERSION) + u'\n'};
   }

@@ -183,22 +183,42 @@ struct KeyName {
   const char* words;
 };
 constexpr KeyName kKeyNames[] = {
-    {Qt::Key_Space, "Space"},     {Qt::Key_Plus, "Plus"},       {Qt::Key_Minus, "Minus"},
-    {Qt::Key_Escape, "Esc"},      {Qt::Key_Tab, "Tab"},         {Qt::Key_Backspace, "Backspace"},
-    {Qt::Key_Return, "Enter"},    {Qt::Key_Enter, "Enter"},     {Qt::Key_Insert, "Insert"},
-    {Qt::Key_Delete, "Delete"},   {Qt::Key_Pause, "Pause"},     {Qt::Key_Home, "Home"},
-    {Qt::Key_End, "End"},         {Qt::Key_Left, "Left"},       {Qt::Key_Up, "Up"},
-    {Qt::Key_Right, "Right"},     {Qt::Key_Down, "Down"},       {Qt::Key_PageUp, "Page Up"},
+    {Qt::Key_Space, "Space"},
+    {Qt::Key_Plus, "Plus"},
+    {Qt::Key_Minus, "Minus"},
+    {Qt::Key_Escape, "Esc"},
+    {Qt::Key_Tab, "Tab"},
+    {Qt::Key_Backspace, "Backspace"},
+    {Qt::Key_Return, "Enter"},
+    {Qt::Key_Enter, "Enter"},
+    {Qt::Key_Insert, "Insert"},
+    {Qt::Key_Delete, "Delete"},
+    {Qt::Key_Pause, "Pause"},
+    {Qt::Key_Home, "Home"},
+    {Qt::Key_End, "End"},
+    {Qt::Key_Left, "Left"},
+    {Qt::Key_Up, "Up"},
+    {Qt::Key_Right, "Right"},
+    {Qt::Key_Down, "Down"},
+    {Qt::Key_PageUp, "Page Up"},
     {Qt::Key_PageDown, "Page Down"},
 };
 
 // SDL's buttons in its order, by where they sit on an Xbox pad.
 constexpr const char* kPadButtonNames[SDL_CONTROLLER_BUTTON_MAX] = {
-    "button A",     "button B",      "button X",      "button Y",      "Back",          "Guide",
-    "Start",        "left stick",    "right stick",   "left shoulder", "right shoulder", "D-pad up",
-    "D-pad down",   "D-pad left",    "D-pad right",   "Misc",          "paddle 1",       "paddle 2",
-    "paddle 3",     "paddle 4",      "touchpad",
+    "button A",    "button B",    "button X",      "button Y",       "Back",     "Guide",      "Start",
+    "left stick",  "right stick", "left shoulder", "right shoulder", "D-pad up", "D-pad down", "D-pad left",
+    "D-pad right", "Misc",        "paddle 1",      "paddle 2",       "paddle 3", "paddle 4",   "touchpad",
 };
+
+// The rows that own picks go, binding in the first one's place, or at the end when there is none.
+template <typename Picks>
+void ReplaceRows(std::vector<Binding>* rows, Picks own, const Binding& binding) {
+  const auto first = std::find_if(rows->begin(), rows->end(), own);
+  const std::ptrdiff_t at = first - rows->begin();
+  rows->erase(std::remove_if(rows->begin(), rows->end(), own), rows->end());
+  rows->insert(rows->begin() + std::min(at, static_cast<std::ptrdiff_t>(rows->size())), binding);
+}
 
 // The sentence of a refusal: the input and the action that has it.
 std::string Taken(const std::string& words, Action other) {
@@ -215,8 +235,10 @@ std::string KeyWords(int key_and_modifiers) {
   for (const KeyName& name : kKeyNames) {
     if (name.key == key) words = name.words;
   }
-  if (words.empty() && key >= Qt::Key_F1 && key <= Qt::Key_F24) words = "F" + std::to_string(key - Qt::Key_F1 + 1);
-  if (words.empty() && key > Qt::Key_Space && key <= Qt::Key_AsciiTilde) words = std::string(1, static_cast<char>(key));
+  if (words.empty() && key >= Qt::Key_F1 && key <= Qt::Key_F24)
+    words = "F" + std::to_string(key - Qt::Key_F1 + 1);
+  if (words.empty() && key > Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+    words = std::string(1, static_cast<char>(key));
   if (words.empty()) return {};
   if (modifiers & Qt::ControlModifier) words = "Ctrl+" + words;
   return words;
@@ -258,6 +280,7 @@ std::string Bindings::RebindKey(Action action, int key_and_modifiers) {
   if (first != rows_.end()) {
     binding.input = first->input;
     binding.what = first->what;
+    binding.listed = first->listed;  // the manual's F4 stays out of the list
   }
   binding.input.code = key_and_modifiers & ~Qt::KeyboardModifierMask;
   const int modifiers = key_and_modifiers & Qt::KeyboardModifierMask;
@@ -267,9 +290,7 @@ std::string Bindings::RebindKey(Action action, int key_and_modifiers) {
   for (const Binding& row : rows_) {
     if (row.action != action && SameInput(row.input, binding.input)) return Taken(words, row.action);
   }
-  const auto at = first == rows_.end() ? rows_.size() : static_cast<std::size_t>(first - rows_.begin());
-  rows_.erase(std::remove_if(rows_.begin(), rows_.end(), own), rows_.end());
-  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), binding);
+  ReplaceRows(&rows_, own, binding);
   return {};
 }
 
@@ -278,20 +299,21 @@ std::string Bindings::RebindPad(Action action, int button) {
   if (words.empty()) return "That button cannot be bound.";
   if (const std::optional<Action> other = Pad(Source::kPadButton, button); other && *other != action)
     return Taken(words, *other);
-  auto own = [&](const Binding& row) { return row.action == action && row.input.source == Source::kPadButton; };
+  auto own = [&](const Binding& row) {
+    return row.action == action && row.input.source == Source::kPadButton;
+  };
   const auto first = std::find_if(rows_.begin(), rows_.end(), own);
   Binding binding{{Source::kPadButton, button}, action, words, RowOf(action).name};
   if (first != rows_.end()) {
     binding.what = first->what;
   } else {
     // An action new to the pad says on the pad's lines what its keys say.
-    const auto key = std::find_if(rows_.begin(), rows_.end(),
-                                  [&](const Binding& row) { return row.action == action && IsKey(row.input); });
+    const auto key = std::find_if(rows_.begin(), rows_.end(), [&](const Binding& row) {
+      return row.action == action && IsKey(row.input);
+    });
     if (key != rows_.end()) binding.what = key->what;
   }
-  const auto at = first == rows_.end() ? rows_.size() : static_cast<std::size_t>(first - rows_.begin());
-  rows_.erase(std::remove_if(rows_.begin(), rows_.end(), own), rows_.end());
-  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), binding);
+  ReplaceRows(&rows_, own, binding);
   return {};
 }
 

@@ -114,9 +114,9 @@ class Bindings {
   // by the new row; an input bound nowhere yet is added at the end.
   void Bind(const Binding& binding);
   // Binds the action's keys anew, all of them: key_and_modifiers is a Qt::Key with Ctrl or Shift bits (Shift:
-  // with Shift or without, as for a key most layouts type with it), and acts
-  // where the action's keys act, its menu item's shortcut for a menu action. Empty when done; else why not, in a
-  // sentence naming the action that has the key already, and nothing changes.
+  // with Shift or without, as for a key most layouts type with it). It acts where the action's keys act, as
+  // its menu item's shortcut for a menu action. Empty when done; else why not, in a sentence naming the action
+  // that has the key already, and nothing changes.
   std::string RebindKey(Action action, int key_and_modifiers);
   // ... and its controller buttons: button in SDL's numbering.
   std::string RebindPad(Action action, int button);

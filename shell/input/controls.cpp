@@ -90,8 +90,8 @@ std::vector<std::string> RestoreBindings(SettingsStore& store, Bindings* binding
   }
   std::vector<std::string> said;
   for (const Stored& s : waiting) {
-    said.push_back(SettingName(s.action, s.source) + "=" + std::to_string(s.code) + " is passed over, the default kept: " +
-                   s.why);
+    said.push_back(SettingName(s.action, s.source) + "=" + std::to_string(s.code) +
+                   " is passed over, the default kept: " + s.why);
   }
   return said;
 }

@@ -38,11 +38,11 @@ struct BlueButtonRow {
 // The game's own, in BlueButton order.
 extern const BlueButtonRow kBlueButtons[kBlueButtonCount];
 
-// The player's own bindings in the settings file, one integer for each action rebound: "Key.ZoomIn" its key with
-// Qt's modifier bits, "Pad.Ama" its controller button in SDL's numbering. Absent or -1: the defaults.
+// The player's own bindings in the settings file, one integer for each action rebound: "Key.ZoomIn" its key
+// with Qt's modifier bits, "Pad.Ama" its controller button in SDL's numbering. Absent or -1: the defaults.
 std::string SettingName(Action action, Source source);
-// Binds what the store holds, as far as it makes sense: a value that is no key, or would take another action's
-// input, is passed over with one line each of why (for stderr), the default kept. Writes nothing.
+// Binds what the store holds, as far as it makes sense: a value that is no key, or would take another
+// action's input, is passed over with one line each of why (for stderr), the default kept. Writes nothing.
 std::vector<std::string> RestoreBindings(SettingsStore& store, Bindings* bindings);
 // Rebinds as Bindings::RebindKey or RebindPad do (source kKey or kPadButton) and stores it when done.
 std::string RebindAndStore(SettingsStore& store, Bindings* bindings, Action action, Source source, int code);

@@ -1,5 +1,7 @@
 // The bindings and the controls: which key is a command and which the game's, the table sound and changeable,
 // and the one way a blue button is pressed.
+#include "controls.h"
+
 #include <SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
 #include "game.h"
 #include "recordingbuttons.h"
 #include "settingsfile.h"
@@ -252,7 +253,8 @@ TEST(Bindings, AKeyBoundAnewActsAtOnceAndTheKeyListFollows) {
 }
 
 // A rebinding that would take another action's input is refused in words naming that action and changes
-// nothing; a free input acts at once, stored as one integer; a reset brings the defaults back and unstores it.
+// nothing; a free input acts at once, stored as one integer; a reset brings the defaults back and clears
+// the store.
 TEST(Bindings, RebindingRefusesATakenInputTakesAFreeOneAndResets) {
   TestDevice dev;
   dev.Create();
@@ -268,9 +270,12 @@ TEST(Bindings, RebindingRefusesATakenInputTakesAFreeOneAndResets) {
   };
   const Case cases[] = {
       {Action::kZoomIn, Source::kKey, Qt::Key_F12, "F12 is already bound to snapshot."},
-      {Action::kZoomIn, Source::kKey, Qt::Key_0 | Qt::ControlModifier, "Ctrl+0 is already bound to zoom reset."},
-      {Action::kMute, Source::kKey, Qt::Key_Left, "Left is already bound to left."},  // the arrows take any modifier
-      {Action::kAbout, Source::kKey, Qt::Key_H, "H is already bound to key list."},   // a menu key beside the device's
+      {Action::kZoomIn, Source::kKey, Qt::Key_0 | Qt::ControlModifier,
+       "Ctrl+0 is already bound to zoom reset."},
+      {Action::kMute, Source::kKey, Qt::Key_Left,
+       "Left is already bound to left."},  // the arrows take any modifier
+      {Action::kAbout, Source::kKey, Qt::Key_H,
+       "H is already bound to key list."},  // a menu key beside the device's
       {Action::kAma, Source::kPadButton, SDL_CONTROLLER_BUTTON_START, "Start is already bound to play."},
       {Action::kMute, Source::kKey, Qt::Key_A | Qt::AltModifier, "That key cannot be bound."},
       {Action::kMute, Source::kPadButton, SDL_CONTROLLER_BUTTON_MAX, "That button cannot be bound."},
@@ -326,11 +331,11 @@ TEST(Bindings, RebindingRefusesATakenInputTakesAFreeOneAndResets) {
 // whichever is read first, a taken or meaningless one is said once and passed over, and nothing is written.
 TEST(Bindings, StoredRebindingsComeBackAndAFaultyOneCostsOnlyItself) {
   MemoryStore store;
-  store.SetText("Key.Ama", "77");                                         // M, free once mute moves to Q
+  store.SetText("Key.Ama", "77");  // M, free once mute moves to Q
   store.SetText("Key.Mute", std::to_string(Qt::Key_Q).c_str());
   store.SetText("Key.Snapshot", std::to_string(Qt::Key_J).c_str());
-  store.SetText("Key.Fade", std::to_string(Qt::Key_H).c_str());          // the key list's
-  store.SetText("Key.Captions", "-5");                                   // no key
+  store.SetText("Key.Fade", std::to_string(Qt::Key_H).c_str());  // the key list's
+  store.SetText("Key.Captions", "-5");                           // no key
   store.SetText("Pad.Pro", std::to_string(SDL_CONTROLLER_BUTTON_A).c_str());
   store.writes = 0;
   Bindings bindings;
@@ -380,7 +385,8 @@ TEST(Bindings, TheSettingsFileKeepsRebindingsAndAStartLeavesItAsItWas) {
     EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_J, Qt::NoModifier)->action, Action::kSnapshot);
     EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_M, Qt::NoModifier)->action, Action::kMute);
     EXPECT_EQ(bindings.Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_A), Action::kTime);
-    EXPECT_EQ(RebindAndStore(store, &bindings, Action::kZoomIn, Source::kKey, Qt::Key_I | Qt::ControlModifier), "");
+    EXPECT_EQ(
+        RebindAndStore(store, &bindings, Action::kZoomIn, Source::kKey, Qt::Key_I | Qt::ControlModifier), "");
   }
   {
     SettingsFile store(path);
