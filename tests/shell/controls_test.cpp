@@ -252,6 +252,11 @@ TEST(Bindings, AKeyBoundAnewActsAtOnceAndTheKeyListFollows) {
   EXPECT_EQ(controls.Inputs().Faults(), std::vector<std::string>{});
 }
 
+// A key with its modifier bits, as the settings file stores it.
+int Combined(Qt::KeyboardModifier modifier, Qt::Key key) {
+  return QKeyCombination(modifier, key).toCombined();
+}
+
 // A rebinding that would take another action's input is refused in words naming that action and changes
 // nothing; a free input acts at once, stored as one integer; a reset brings the defaults back and clears
 // the store.
@@ -270,16 +275,15 @@ TEST(Bindings, RebindingRefusesATakenInputTakesAFreeOneAndResets) {
   };
   const Case cases[] = {
       {Action::kZoomIn, Source::kKey, Qt::Key_F12, "F12 is already bound to snapshot."},
-      {Action::kZoomIn, Source::kKey, Qt::Key_0 | Qt::ControlModifier,
+      {Action::kZoomIn, Source::kKey, Combined(Qt::ControlModifier, Qt::Key_0),
        "Ctrl+0 is already bound to zoom reset."},
-      {Action::kMute, Source::kKey, Qt::Key_Left,
-       "Left is already bound to left."},  // the arrows take any modifier
-      {Action::kAbout, Source::kKey, Qt::Key_H,
-       "H is already bound to key list."},  // a menu key beside the device's
+      // The arrows take any modifier; a menu key acts beside the device's.
+      {Action::kMute, Source::kKey, Qt::Key_Left, "Left is already bound to left."},
+      {Action::kAbout, Source::kKey, Qt::Key_H, "H is already bound to key list."},
       {Action::kAma, Source::kPadButton, SDL_CONTROLLER_BUTTON_START, "Start is already bound to play."},
-      {Action::kMute, Source::kKey, Qt::Key_A | Qt::AltModifier, "That key cannot be bound."},
+      {Action::kMute, Source::kKey, Combined(Qt::AltModifier, Qt::Key_A), "That key cannot be bound."},
       {Action::kMute, Source::kPadButton, SDL_CONTROLLER_BUTTON_MAX, "That button cannot be bound."},
-      {Action::kSnapshot, Source::kKey, Qt::Key_J | Qt::ControlModifier, ""},
+      {Action::kSnapshot, Source::kKey, Combined(Qt::ControlModifier, Qt::Key_J), ""},
       {Action::kPlay, Source::kKey, Qt::Key_M, ""},  // M mutes on the device, Play is on the splash
       {Action::kAma, Source::kPadButton, SDL_CONTROLLER_BUTTON_A, ""},
       {Action::kMute, Source::kPadButton, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
@@ -385,8 +389,9 @@ TEST(Bindings, TheSettingsFileKeepsRebindingsAndAStartLeavesItAsItWas) {
     EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_J, Qt::NoModifier)->action, Action::kSnapshot);
     EXPECT_EQ(bindings.Key(kOnDevice, Qt::Key_M, Qt::NoModifier)->action, Action::kMute);
     EXPECT_EQ(bindings.Pad(Source::kPadButton, SDL_CONTROLLER_BUTTON_A), Action::kTime);
-    EXPECT_EQ(
-        RebindAndStore(store, &bindings, Action::kZoomIn, Source::kKey, Qt::Key_I | Qt::ControlModifier), "");
+    EXPECT_EQ(RebindAndStore(store, &bindings, Action::kZoomIn, Source::kKey,
+                             Combined(Qt::ControlModifier, Qt::Key_I)),
+              "");
   }
   {
     SettingsFile store(path);
