@@ -73,6 +73,18 @@ while read -r key; do
   grep -qxF -- "$key" <<<"$page_keys" || fail "the manual page has no .KEY line for '$key', which --help lists"
 done <<<"$help_keys"
 
+# ... and every option it lists, its line in the page's options.
+help_options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | sed -n '/^Options:/,/^$/p' \
+  | grep -oE -- '--[a-z][a-z-]*')
+# An option's line is the one after a .TP, its long name last there.
+page_options=$(zcat "$root/share/man/man6/chompo.6.gz" | sed -n '/^\.SH OPTIONS/,/^\.SH /p' \
+  | awk 'tagged { print } { tagged = ($0 == ".TP") }' | sed -n 's/.*\(\\-\\-[a-z][a-z\\-]*\).*/\1/p' \
+  | sed 's/\\-/-/g')
+[ -n "$help_options" ] || fail "no options found in --help: the test no longer reads its options"
+while read -r option; do
+  grep -qxF -- "$option" <<<"$page_options" || fail "the manual page's OPTIONS have no line for $option"
+done <<<"$help_options"
+
 # --- The Debian package from the same build: the games layout, its dependencies, lintian.
 deb_dir=$work/package
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$deb_dir" >"$work/cpack.log" 2>&1 \
