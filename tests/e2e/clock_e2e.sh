@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # chompo --clock, as a desktop's autostart runs it: the device on the screen with the running time of day and no
-# splash, then a game, About and the menu's Exit as in any start.
+# splash, then a game, the menu, About and Esc as in any start.
 #   bare    Xvfb without a window manager
 #   xfwm4   Xvfb with xfwm4 and its compositor
+#   wayland native Wayland: weston on its X11 backend inside an Xvfb, where the device is found on the screen
 # Usage: clock_e2e.sh MODE RUN_DIR GENERATED_DIR
 set -u
 mode=$1
@@ -10,7 +11,10 @@ run_dir=$(realpath "$2")
 art=$(realpath "$3")
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_init
-start_xvfb 1024x768
+# For weston, room beside its 1024 x 768 output, so the pointer can enter it; the program's screen is 1024 x 768
+# everywhere.
+[ "$mode" = wayland ] && start_xvfb 1100x850 || start_xvfb 1024x768
+app_env=()
 case $mode in
   bare) ;;
   xfwm4)
@@ -19,12 +23,24 @@ case $mode in
     wait_for 60 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
       { fail "xfwm4 did not start"; cat "$work/wm.log"; exit 1; }
     ;;
+  wayland)
+    socket=wl-chompo-$$
+    printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff3060a0\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n' >"$work/weston.ini"
+    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
+      --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
+    pids+=($!)
+    wait_for 60 test -S "$XDG_RUNTIME_DIR/$socket" || { fail "weston did not start"; cat "$work/weston.log"; exit 1; }
+    app_env=(-u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket")
+    # weston follows the pointer only once it has entered its window.
+    xdotool mousemove 1060 820 sleep 0.2 mousemove 1022 766
+    ;;
   *)
-    echo "usage: $0 bare|xfwm4 RUN_DIR GENERATED_DIR" >&2
+    echo "usage: $0 bare|xfwm4|wayland RUN_DIR GENERATED_DIR" >&2
     exit 2
     ;;
 esac
 set_desktop '#3060a0' 512 384 || fail "the desktop colour did not take"
+shot desktop
 
 # The read-out of the device at OX,OY in SHOT, one character a position: a digit, - for the dash, A, _ for an
 # unlit position, ? for anything else.
@@ -54,13 +70,32 @@ clock_now() {
   [ "$hour" -lt 10 ] && printf '_%d-%s' "$hour" "$minute" || printf '%d-%s' "$hour" "$minute"
 }
 
-(cd "$run_dir" && exec ./chompo --clock) >"$work/clock.log" 2>&1 &
+# Where the device is, painted and alone on the screen: on an X server from its window (and no splash window); on
+# Wayland, where no client is told its place, as the only change to the screen (its outline's box, 357 x 567 from
+# 7,5 of the window).
+device_at=""
+only_device() {
+  local w h x y
+  if [ "$mode" = wayland ]; then
+    IFS='x+' read -r w h x y <<<"$(changed_box desktop "$1")"
+    [ "${w:-}x${h:-}" = 357x567 ] || return 1
+    device_at="$((x - 7)) $((y - 5))"
+  else
+    [ "$(geometry 'About Chompo...')" = none ] || return 1
+    device_at=$(geometry 'Chompo Simulator')
+    [ "$device_at" != none ] || return 1
+  fi
+  body_painted "$1" $device_at
+}
+
+(cd "$run_dir" && exec env "${app_env[@]}" ./chompo --clock) >"$work/clock.log" 2>&1 &
 app=$!
-# --- The device comes where Play puts it (1024 x 768 gives 328, 96), painted; the splash never shows.
-wait_for 60 eval 'shot clock; [ "$(geometry "Chompo Simulator")" = "328 96" ] && body_painted clock 328 96' ||
-  fail "the device is at '$(geometry 'Chompo Simulator')', not 328 96, or not painted"
-ox=328 oy=96
-check "the device is painted at 328 96" body_painted clock $ox $oy
+# --- The device comes painted, alone, where Play puts it (1024 x 768 gives 328, 96; weston places it itself).
+check "the device alone on the screen, painted" wait_for 60 eval 'shot clock; only_device clock'
+read -r ox oy <<<"${device_at:-0 0}"
+if [ "$mode" != wayland ]; then
+  [ "$ox $oy" = "328 96" ] && pass "placed at 328 96, as Play places it" || fail "the device is at $ox $oy"
+fi
 # The time of day: read between two looks at the clock, so a minute turning over in between is no fault.
 before=$(clock_now)
 shot clock
@@ -72,24 +107,42 @@ else
   fail "the read-out shows '$shown', expected ${before}_SS"
 fi
 check "the seconds run on" wait_for 30 eval 'shot later; [ "$(read_out later $ox $oy)" != "$shown" ]'
-[ "$(geometry 'About Chompo...')" = none ] && pass "no splash" || fail "the splash is on screen"
+# A second on, still the device alone: no splash came with its activation.
+sleep 1
+check "still the device alone a second later" eval 'shot later; only_device later'
 
-# --- The game as in any start: A starts an amateur game, whose start screen shows A at the left.
-xdotool mousemove $((ox + 184)) $((oy + 330))
+# --- The game as in any start: A starts an amateur game, whose start screen shows A at the left. (A click on the
+# photograph first: weston gives the keyboard to the window clicked.)
+xdotool mousemove $((ox + 184)) $((oy + 330)) click 1
 xdotool key a
 check "A starts a game: the start screen shows A" wait_for 30 eval \
   'shot ama; [[ "$(read_out ama $ox $oy)" == A* ]]'
-# --- About from its key, and no splash brought by the device's activation meanwhile.
-xdotool key F1
-check "F1 shows About" wait_for 30 eval '[ "$(geometry "About the author...")" != none ]'
-[ "$(geometry 'About Chompo...')" = none ] && pass "still no splash" || fail "the splash came after all"
-
-# --- The right button opens the menu (below About, on the device's lower body); its Exit ends the program.
-xdotool mousemove $((ox + 184)) $((oy + 520))
+# --- The right button opens the menu on the device's lower body; Esc closes it.
+# The pointer parked in the screen's corner for each look, where it changes nothing the looks compare.
+park() { xdotool mousemove 1060 820 sleep 0.2 mousemove 1022 766; }
+park
 shot before_menu
-xdotool click 3
-menu_open() { [ "$(differs menu 60x60+$((ox + 190))+$((oy + 526)) "$(part "$work/before_menu.png" 60x60+$((ox + 190))+$((oy + 526)))")" != 0 ]; }
+xdotool mousemove $((ox + 184)) $((oy + 520)) click 3
+park
+# Looked for down and to the right of the click, clear of where the pointer is drawn should it stay there.
+menu_open() { [ "$(differs menu 60x60+$((ox + 214))+$((oy + 530)) "$(part "$work/before_menu.png" 60x60+$((ox + 214))+$((oy + 530)))")" != 0 ]; }
 check "right click opened the menu" wait_for 30 eval 'shot menu; menu_open'
-xdotool key x
+xdotool key Escape
+check "Esc closed the menu" wait_for 30 eval 'shot menu; ! menu_open'
+# --- About from its key: on Wayland, something beyond the device on the screen.
+about_up() {
+  if [ "$mode" = wayland ]; then
+    shot about
+    [ "$(changed_box desktop about | cut -d+ -f1)" != 357x567 ]
+  else
+    [ "$(geometry "About the author...")" != none ]
+  fi
+}
+xdotool key F1
+check "F1 shows About" wait_for 30 about_up
+
+# --- Esc on the device (clicked below About) ends the program, with status 0 and nothing on its output.
+xdotool mousemove $((ox + 184)) $((oy + 520)) click 1
+xdotool key Escape
 finish_app clock 0 30
 e2e_summary
