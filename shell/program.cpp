@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QEvent>
 #include <QKeySequence>
 #include <QTimer>
 #include <cstdio>

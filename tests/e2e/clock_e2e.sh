@@ -96,6 +96,8 @@ read -r ox oy <<<"${device_at:-0 0}"
 if [ "$mode" != wayland ]; then
   [ "$ox $oy" = "328 96" ] && pass "placed at 328 96, as Play places it" || fail "the device is at $ox $oy"
 fi
+# The sound and controllers' library comes once the device is painted, as it comes after the splash's paint.
+check "the sound library loaded after the first paint" wait_for 30 grep -q libSDL2 "/proc/$app/maps"
 # The time of day: read between two looks at the clock, so a minute turning over in between is no fault.
 before=$(clock_now)
 shot clock
