@@ -53,8 +53,12 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::function<B
                                 QStringLiteral("Show this help and exit."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Show the version and exit."));
+  const QCommandLineOption clock(QStringLiteral("clock"),
+                                 QStringLiteral("Start as a desk clock: the device on the screen showing the time "
+                                                "of day, without the splash."));
   parser.addOption(help);
   parser.addOption(version);
+  parser.addOption(clock);
   for (const char* name : kToolkitValueOptions) {
     QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -77,7 +81,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::function<B
   if (parser.isSet(version)) {
     return {CommandLine::Action::kVersion, QStringLiteral("chompo ") + QStringLiteral(CHOMPO_VERSION) + u'\n'};
   }
-  return {};
+  CommandLine run;
+  run.clock = parser.isSet(clock);
+  return run;
 }
 
 int ExitStatus(CommandLine::Action action) { return action == CommandLine::Action::kError ? 2 : 0; }

@@ -14,6 +14,8 @@ struct CommandLine {
   Action action = Action::kRun;
   // What to print: the help or the version for stdout, the complaint and the usage for stderr.
   QString text;
+  // --clock: the device straight onto the screen showing the time of day, without the splash.
+  bool clock = false;
 };
 
 // arguments: the whole command line, the program's name first. Options of the toolkit itself

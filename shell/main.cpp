@@ -13,6 +13,7 @@
 #include "windowsystem.h"
 
 int main(int argc, char** argv) {
+  chompo::StartWith start = chompo::StartWith::kSplash;
   {
     // The command line first, on a core application: --help on a machine without a display must still answer.
     QCoreApplication core(argc, argv);
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
                  line.action == chompo::CommandLine::Action::kError ? stderr : stdout);
       return chompo::ExitStatus(line.action);
     }
+    if (line.clock) start = chompo::StartWith::kClock;
   }
 
   // No display is a line and status 1, not the toolkit's abort.
@@ -49,6 +51,6 @@ int main(int argc, char** argv) {
   }
   QApplication::setWindowIcon(icon);
   chompo::Program program;
-  if (!program.Start()) return 1;
+  if (!program.Start(start)) return 1;
   return QApplication::exec();
 }

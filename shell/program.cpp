@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QTimer>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -27,7 +29,9 @@ void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about)
   splash.SetAbout(&about);
   splash.SetTextOwner(&device);
   device.SetMenu(splash.Menu());
-  device.SetFirstActivation([&splash] { splash.ShowCentred(); });
+  device.SetFirstActivation([&splash] {
+    if (!splash.Played()) splash.ShowCentred();
+  });
   splash.SetPlay([&device] {
     PlaceOnPrimaryScreen(device);
     if (!device.isVisible()) device.show();
@@ -37,6 +41,35 @@ void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about)
 }
 
 namespace {
+
+// Runs an action once, from the event loop, after the widget's first paint has reached the screen: for work the
+// user need not wait for before seeing it.
+class AfterFirstPaint final : public QObject {
+ public:
+  AfterFirstPaint(QWidget& widget, std::function<void()> action) : QObject(&widget), action_(std::move(action)) {
+    widget.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // The frame is flushed when painting ends; a zero timer runs after that.
+      QTimer::singleShot(0, this, [this] {
+        action_();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+void RunAfterFirstPaint(QWidget& widget, std::function<void()> action) {
+  new AfterFirstPaint(widget, std::move(action));
+}
 
 QKeySequence KeySequence(const Input& input) {
   const int control = input.modifiers == Modifiers::kControl ? static_cast<int>(Qt::ControlModifier) : 0;
@@ -101,7 +134,7 @@ Program::Program(TimerBackend* timers)
 
 Program::~Program() = default;
 
-bool Program::Start() {
+bool Program::Start(StartWith start) {
   // Read by the application by now.
   ForgetPlatformChoice();
   DeviceAccessible::Install();
@@ -141,19 +174,28 @@ bool Program::Start() {
   key_list_ = std::make_unique<KeyListWindow>(controls_.Inputs());
   JoinWindows(*device_, *splash_, *about_);
   RouteCommands(controls_, *splash_, *about_, *key_list_, *view_, ProgramCommands(*suspended_, *device_));
-  // The clips are read by the set-up; the audio libraries and the output come once the splash is on screen
-  // (or at the first Play, should that come sooner). Without a usable device the program runs silently.
-  splash_->SetAfterFirstPaint([this] {
+  // The clips are read by the set-up; the audio libraries and the output come once the first window is on
+  // screen (or at the first Play, should that come sooner). Without a usable device the program runs silently.
+  auto after_first_paint = [this] {
     sound_.StartOutput(nullptr);
     // Controllers through the same library, once it is loaded; without one the program simply has no gamepad.
     // Their game input counts once the device is on the screen; their Start presses Play before.
     gamepad_.SetActiveWhile([this] { return device_->isVisible(); });
     gamepad_.Start(nullptr);
-  });
+  };
 
   // The device stays unmapped until Play: window managers pull a window parked off the screen into view. It
   // waits where the placement starts from, so a screen of 600 pixels or less keeps this top.
   device_->move(-400, -3);
+  if (start == StartWith::kClock) {
+    // A desk clock: Play and TIME pressed the one way every input presses them, so the device is placed as Play
+    // places it and the splash is never shown.
+    RunAfterFirstPaint(*device_, std::move(after_first_paint));
+    controls_.Press(Action::kPlay);
+    controls_.Press(Action::kTime);
+  } else {
+    splash_->SetAfterFirstPaint(std::move(after_first_paint));
+  }
   device_->FormActivate();
   return true;
 }

@@ -22,7 +22,7 @@
 namespace chompo {
 
 // The three windows as the program joins them: the splash's menu on the device, the splash at the device's
-// first activation, the About window from the menu, and Play bringing the device onto the screen.
+// first activation unless Play came first, the About window from the menu, and Play bringing the device onto the screen.
 void JoinWindows(DeviceWindow& device, SplashWindow& splash, AboutWindow& about);
 // Where the controls' commands go: Play (a controller's Start, Enter on the splash) and the menu's to the splash,
 // the key list to its window, the view's to the view, the rest (suspend, snapshot) to rest; the splash's and
@@ -46,6 +46,10 @@ class ProgramNotices final : public Notices {
   CaptionStrip* captions_ = nullptr;
 };
 
+// How the program opens: the splash, whose Play brings the device; or the device at once as a desk clock, the
+// time of day on it, as if Play and TIME had been pressed.
+enum class StartWith { kSplash, kClock };
+
 class Program {
  public:
   // timers: the game's timer backend; nullptr for Qt's own. A benchmark passes one that watches the ticks.
@@ -54,9 +58,9 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Runs the start-up in its order, up to showing the splash. False when the set-up asked the program to end
-  // (the sound folder is missing): the caller must then exit without starting the event loop.
-  bool Start();
+  // Runs the start-up in its order, up to showing the splash (or the clock). False when the set-up asked the
+  // program to end (the sound folder is missing): the caller must then exit without starting the event loop.
+  bool Start(StartWith start = StartWith::kSplash);
 
   DeviceWindow& Device() { return *device_; }
   SplashWindow& Splash() { return *splash_; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --help, --version and a bad command line answer without a display and never open a window.
+# --help, --version, --clock beside them and a bad command line answer without a display and never open a window.
 # Usage: commandline_test.sh CHOMPO VERSION
 set -u
 chompo=$1
@@ -21,12 +21,16 @@ cases=(
   "--help|0|Usage:|"
   "-h|0|--version|"
   "--help|0|Ctrl+T|"
+  "--help|0|--clock|"
+  "--clock --version|0|chompo $version|"
   "--version|0|chompo $version|"
   "-v|0|chompo $version|"
   "-platform offscreen --version|0|chompo $version|"
   "--bogus|2||Unknown option 'bogus'"
   "-x --help|2||Usage:"
   "stray|2||Unexpected argument 'stray'"
+  "--clock stray|2||Unexpected argument 'stray'"
+  "--clocks|2||Unknown option 'clocks'"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r args want_status want_out want_err <<<"$c"

@@ -29,7 +29,7 @@ if ! DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >"$work/install.lo
 fi
 root=$stage/usr
 for f in bin/chompo share/chompo/readme.txt share/chompo/whatsnew.txt \
-         share/chompo/SOUND/{BEEP,POINT,BONUS,START,ERRORE}.WAV \
+         share/chompo/SOUND/{BEEP,POINT,BONUS,START,ERRORE}.WAV share/chompo/chompo-clock.desktop \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/man/man6/chompo.6.gz \
          share/doc/chompo/copyright share/doc/chompo/changelog.gz; do
@@ -56,6 +56,13 @@ desktop-file-validate "$desktop" >"$work/validate.log" 2>&1 && [ ! -s "$work/val
 appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$work/metainfo.log" 2>&1 \
   && pass "metainfo valid" || { fail "appstreamcli validate"; cat "$work/metainfo.log"; }
 grep -qx "Icon=$id" "$desktop" || fail "the entry names another icon"
+# The autostart entry kept for copying: valid, and starting the program the menu's entry starts as a clock.
+clock_entry=$root/share/chompo/chompo-clock.desktop
+desktop-file-validate "$clock_entry" >"$work/validate-clock.log" 2>&1 && [ ! -s "$work/validate-clock.log" ] \
+  && pass "autostart entry valid" \
+  || { fail "desktop-file-validate on the autostart entry"; cat "$work/validate-clock.log"; }
+[ "$(sed -n 's/^Exec=//p' "$clock_entry")" = "$(sed -n 's/^Exec=//p' "$desktop") --clock" ] \
+  || fail "the autostart entry does not start the program with --clock"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" \
   || fail "the metainfo does not launch the entry"
 
@@ -73,6 +80,18 @@ while read -r key; do
   grep -qxF -- "$key" <<<"$page_keys" || fail "the manual page has no .KEY line for '$key', which --help lists"
 done <<<"$help_keys"
 
+# ... and every option it lists, its line in the page's options.
+help_options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | sed -n '/^Options:/,/^$/p' \
+  | grep -oE -- '--[a-z][a-z-]*')
+# An option's line is the one after a .TP, its long name last there.
+page_options=$(zcat "$root/share/man/man6/chompo.6.gz" | sed -n '/^\.SH OPTIONS/,/^\.SH /p' \
+  | awk 'tagged { print } { tagged = ($0 == ".TP") }' | sed -n 's/.*\(\\-\\-[a-z][a-z\\-]*\).*/\1/p' \
+  | sed 's/\\-/-/g')
+[ -n "$help_options" ] || fail "no options found in --help: the test no longer reads its options"
+while read -r option; do
+  grep -qxF -- "$option" <<<"$page_options" || fail "the manual page's OPTIONS have no line for $option"
+done <<<"$help_options"
+
 # --- The Debian package from the same build: the games layout, its dependencies, lintian.
 deb_dir=$work/package
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$deb_dir" >"$work/cpack.log" 2>&1 \
@@ -81,7 +100,8 @@ deb=$(ls "$deb_dir"/*.deb 2>/dev/null | head -1)
 if [ -n "$deb" ]; then
   dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
   for f in /usr/games/chompo /usr/share/games/chompo/SOUND/BEEP.WAV /usr/share/games/chompo/readme.txt \
-           /usr/share/man/man6/chompo.6.gz /usr/share/doc/chompo/copyright /usr/share/doc/chompo/changelog.gz \
+           /usr/share/games/chompo/chompo-clock.desktop /usr/share/man/man6/chompo.6.gz \
+           /usr/share/doc/chompo/copyright /usr/share/doc/chompo/changelog.gz \
            /usr/share/icons/hicolor/16x16/apps/$id.png; do
     grep -qxF "$f" "$work/contents" || fail "the package lacks $f"
   done
