@@ -621,10 +621,14 @@ TEST_F(DeviceWindowTest, PanelLookShowsUnlitInkFaintlyAndCastsTheLitOnesShadowAn
       }
       EXPECT_GT(ghosts, 4);
       EXPECT_GT(shadows, 0);
-      // The shadow reaches right and down of the ink by the glass's offset and its blur, and no further.
+      // The shadow reaches right and down of the ink by the glass's offset and its blur, and no further; a wide
+      // blur's faintest row may round to nothing.
       ASSERT_FALSE(darkened.isEmpty());
-      EXPECT_EQ(darkened.right(), ink.right() + offset + blur);
-      EXPECT_EQ(darkened.bottom(), ink.bottom() + offset + blur);
+      const int faint = blur > 1 ? 1 : 0;
+      EXPECT_LE(darkened.right(), ink.right() + offset + blur);
+      EXPECT_GE(darkened.right(), ink.right() + offset + blur - faint);
+      EXPECT_LE(darkened.bottom(), ink.bottom() + offset + blur);
+      EXPECT_GE(darkened.bottom(), ink.bottom() + offset + blur - faint);
       EXPECT_GE(darkened.left(), ink.left() + offset - blur);
       EXPECT_GE(darkened.top(), ink.top() + offset - blur);
     }
