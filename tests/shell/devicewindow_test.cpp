@@ -21,6 +21,8 @@
 #include "recordingbuttons.h"
 #include "splashwindow.h"
 #include "testdevice.h"
+#include "testhost.h"
+#include "viewsettings.h"
 #include "widgetstyle.h"
 #include "windowsystem.h"
 
@@ -638,6 +640,28 @@ TEST_F(DeviceWindowTest, PanelLookShowsUnlitInkFaintlyAndCastsTheLitOnesShadowAn
     e.SetVisible(false);
     EXPECT_EQ(window.FlushDirty(), QRegion(window.Scaled(e.Bounds())));
     EXPECT_EQ(Shot(), clear);
+  }
+}
+
+// G steps through the looks and back to off; the step is kept and comes back at the next start, a stored value
+// that is none of them reads as off.
+TEST_F(DeviceWindowTest, ThePanelKeyStepsThroughTheLooksThenOffAndTheStepIsKept) {
+  MemoryStore store;
+  ViewSettings view(window);
+  view.Restore(store);
+  EXPECT_EQ(window.Panel(), 0) << "off by default";
+  for (int expected : {1, 2, 3, 0, 1}) {
+    EXPECT_TRUE(view.Perform(Action::kPanel));
+    EXPECT_EQ(window.Panel(), expected);
+    EXPECT_STREQ(store.Text("Panel"), std::to_string(expected).c_str());
+  }
+  for (const auto& [stored, step] : {std::pair{"3", 3}, std::pair{"0", 0}, std::pair{"4", 0}, std::pair{"x", 0}}) {
+    MemoryStore again;
+    again.SetText("Panel", stored);
+    DeviceWindow other{dev.face, controls};
+    ViewSettings restored(other);
+    restored.Restore(again);
+    EXPECT_EQ(other.Panel(), step) << stored;
   }
 }
 
