@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -178,6 +179,12 @@ double CpuSeconds() {
   return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
+// The panel's look the run paints with: CHOMPO_BENCH_PANEL's step, off without it.
+void ApplyBenchPanel(DeviceWindow& device) {
+  const char* step = std::getenv("CHOMPO_BENCH_PANEL");
+  if (step) device.SetPanel(std::atoi(step));
+}
+
 int Startup() {
   Program program;
   if (!program.Start()) return 1;
@@ -215,6 +222,7 @@ int Running() {
   WatchingTimerBackend timers;
   Program program(&timers);
   if (!program.Start()) return 1;
+  ApplyBenchPanel(program.Device());
   RunFor(1000);
   program.Splash().Puls_PlayClick();
   RunFor(1000);
@@ -326,6 +334,7 @@ int Paints() {
   program.Splash().Puls_PlayClick();
   RunFor(2000);
   DeviceWindow& device = program.Device();
+  ApplyBenchPanel(device);
   const Rect& r = G.Omino[5][8]->Bounds();
   const QRect rects[] = {device.rect(), QRect(r.left, r.top, r.width, r.height)};
   const char* names[] = {"whole window", "one segment"};

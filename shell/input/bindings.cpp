@@ -26,6 +26,7 @@ const ActionRow kActions[kActionCount] = {
     {Action::kVolumeUp, "volume up", true},
     {Action::kFade, "fade", false},
     {Action::kCaptions, "captions", false},
+    {Action::kPanel, "panel", false},
     {Action::kSuspend, "suspend", false},
     {Action::kSnapshot, "snapshot", false},
     {Action::kKeyList, "key list", false},
@@ -98,6 +99,7 @@ constexpr DefaultRow kDefaults[] = {
     {Key(Qt::Key_Equal), Action::kVolumeUp, "=", kVolume},  // plus without Shift
     {Key(Qt::Key_L), Action::kFade, "L", "Segments fade as liquid crystal does, or switch at once."},
     {Key(Qt::Key_C), Action::kCaptions, "C", "Captions of the sounds below the device, or none."},
+    {Key(Qt::Key_G), Action::kPanel, "G", "A real panel's look: unlit segments faint, lit ones' shadow; 3 steps, off."},
     {Key(Qt::Key_F5), Action::kSuspend, "F5", "Suspend the game and exit; on the idle device, resume it."},
     {Key(Qt::Key_F12), Action::kSnapshot, "F12", "Save a picture of the device in the Pictures folder."},
     {Key(Qt::Key_H, Modifiers::kNone, kOnDevice | kOnSplash | kOnAbout), Action::kKeyList, "H",

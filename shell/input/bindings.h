@@ -29,6 +29,7 @@ enum class Action : std::uint8_t {
   kVolumeUp,
   kFade,      // toggles
   kCaptions,  // toggles
+  kPanel,     // steps through the panel's looks, then off
   kSuspend,   // suspends the running game and ends the program, or resumes the suspended one
   kSnapshot,
   kKeyList,  // the window that lists every key
@@ -39,7 +40,7 @@ enum class Action : std::uint8_t {
   kManual,  // its menu item stays disabled
   kExit,
 };
-inline constexpr int kActionCount = 25;
+inline constexpr int kActionCount = 26;
 
 // What each action is: its name (for messages and tests) and whether a held key acts again at each repeat.
 struct ActionRow {

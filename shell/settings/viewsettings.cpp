@@ -29,6 +29,9 @@ constexpr ViewSettingRow ViewSettings::kRows[kViewSettingCount] = {
     {.setting = ViewSetting::kFade, .key = "Fade", .fallback = 0, .actions = {.toggle = Action::kFade},
      .effect = &ViewSettings::ApplyFade},
     {.setting = ViewSetting::kCaptions, .key = "Captions", .fallback = 0, .actions = {.toggle = Action::kCaptions}},
+    // Off, or how strongly the unlit segments and the shadows show.
+    {.setting = ViewSetting::kPanel, .key = "Panel", .fallback = 0, .values = {.low = 0, .high = DeviceWindow::kPanelSteps},
+     .actions = {.cycle = Action::kPanel}, .effect = &ViewSettings::ApplyPanel},
 };
 // clang-format on
 
@@ -107,6 +110,8 @@ bool ViewSettings::Perform(Action action) {
       Set(row.setting, values.Next(now));
     } else if (row.actions.down == action) {
       Set(row.setting, values.Previous(now));
+    } else if (row.actions.cycle == action) {
+      Set(row.setting, now == values.high ? values.low : values.Next(now));
     } else if (row.actions.reset == action) {
       Set(row.setting, row.fallback);
     } else {
@@ -170,5 +175,7 @@ int ViewSettings::OnTopAllowed(int on_top, bool asked) {
 void ViewSettings::ApplyOnTop(int on_top, bool) { SetStaysOnTop(window_, on_top == 1); }
 
 void ViewSettings::ApplyFade(int fade, bool) { window_.SetFade(fade == 1); }
+
+void ViewSettings::ApplyPanel(int step, bool) { window_.SetPanel(step); }
 
 }  // namespace chompo

@@ -1,5 +1,6 @@
 // How the device is shown and heard, kept beside the best scores: one table of settings (its zoom, above other
-// windows or not, mute, the volume, the liquid crystal's fade and the captions of the sounds) and what each does.
+// windows or not, mute, the volume, the liquid crystal's fade, the captions of the sounds and
+// the panel's look) and what each does.
 #pragma once
 
 #include <QSize>
@@ -18,8 +19,8 @@ class DeviceWindow;
 class ViewSettings;
 
 // The settings that keep how the device is shown, in the order of their rows.
-enum class ViewSetting : std::uint8_t { kZoom, kOnTop, kMute, kVolume, kFade, kCaptions };
-inline constexpr int kViewSettingCount = 6;
+enum class ViewSetting : std::uint8_t { kZoom, kOnTop, kMute, kVolume, kFade, kCaptions, kPanel };
+inline constexpr int kViewSettingCount = 7;
 
 // The volume's steps, 1 to kTopVolume; the top one, where it starts, is the clips as they are.
 inline constexpr int kTopVolume = 8;
@@ -40,9 +41,10 @@ struct ViewValues {
 // Off (0) or on (1).
 inline constexpr ViewValues kToggle{};
 
-// The actions that change a setting: a toggle's one, or a step up, a step down and back to the default.
+// The actions that change a setting: a toggle's one, or a step up, a step down and back to the default; or one
+// that steps up and from the highest back to the lowest.
 struct ViewActions {
-  std::optional<Action> toggle = {}, up = {}, down = {}, reset = {};
+  std::optional<Action> toggle = {}, up = {}, down = {}, reset = {}, cycle = {};
 };
 
 // One setting: all that the generic code needs to store, restore, toggle, step and clamp it.
@@ -101,6 +103,7 @@ class ViewSettings {
   int OnTopAllowed(int on_top, bool asked);
   void ApplyOnTop(int on_top, bool asked);
   void ApplyFade(int fade, bool asked);
+  void ApplyPanel(int step, bool asked);
 
   DeviceWindow& window_;
   ZoomPlacement placement_;

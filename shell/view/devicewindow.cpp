@@ -105,7 +105,7 @@ QRegion DeviceWindow::FlushDirty() {
   Rect rects[DisplayList::kCapacity];
   QRegion region;
   for (int n; (n = face_.TakeDirty(rects, DisplayList::kCapacity)) > 0;) {
-    for (int i = 0; i < n; ++i) region += Scaled(rects[i]);
+    for (int i = 0; i < n; ++i) region += Repainted(rects[i]);
   }
   if (!region.isEmpty()) {
     update(region);
@@ -141,7 +141,7 @@ void DeviceWindow::FadeFrame() {
   for (int i = 0; i < face_.Count(); ++i) {
     if (!fading_[i]) continue;
     // Repainted once more after it settles, so its final darkness shows.
-    update(Scaled(face_.At(i).Bounds()));
+    update(Repainted(face_.At(i).Bounds()));
     fading_[i] = ElementFading(i, now);
     any |= fading_[i];
   }
@@ -158,6 +158,59 @@ void DeviceWindow::SetFade(bool fade) {
   update();
 }
 
+DeviceWindow::PanelLook DeviceWindow::PanelLookOf(int step) {
+  // The shadow as the panels that draw one have it, 9 to 14 %; the unlit ink just short of being read as lit.
+  static constexpr PanelLook kLooks[kPanelSteps + 1] = {{0, 0}, {0.05, 0.09}, {0.08, 0.115}, {0.12, 0.14}};
+  return kLooks[std::clamp(step, 0, kPanelSteps)];
+}
+
+void DeviceWindow::SetPanel(int step) {
+  step = std::clamp(step, 0, kPanelSteps);
+  if (step == panel_) return;
+  panel_ = step;
+  update();
+}
+
+QRect DeviceWindow::ShadowArea(const Rect& bounds) const {
+  const double scale = art_.Zoom() / 100.0;
+  const int offset = ScaleEdge(kShadowOffset, scale);
+  const int blur = ScaleEdge(kShadowBlur, scale);
+  return Scaled(bounds).translated(offset, offset).adjusted(-blur, -blur, blur + 1, blur + 1);
+}
+
+QRect DeviceWindow::Repainted(const Rect& bounds) const {
+  return panel_ == 0 ? Scaled(bounds) : Scaled(bounds) | ShadowArea(bounds);
+}
+
+void DeviceWindow::PaintShadows(QPainter& painter, const QRegion& region, double now) {
+  const double strength = PanelLookOf(panel_).shadow;
+  const double scale = art_.Zoom() / 100.0;
+  const int offset = ScaleEdge(kShadowOffset, scale);
+  for (int i = 0; i < face_.Count(); ++i) {
+    const Element& element = face_.At(i);
+    const QRect area = ShadowArea(element.Bounds());
+    if (!region.intersects(area)) continue;
+    const QRect bounds = Scaled(element.Bounds());
+    auto cast = [&](PictureId picture, double darkness) {
+      if (!Liquid(picture) || darkness <= 0) return;
+      const QPixmap& shadow = art_.Shadow(picture);
+      if (shadow.isNull()) return;
+      // The pixmap reaches its blur beyond the picture on every side.
+      const qreal spread = (shadow.width() - art_.Ink(picture).width()) / 2.0 / shadow.devicePixelRatio();
+      painter.setOpacity(strength * darkness);
+      painter.drawPixmap(QPointF(bounds.topLeft() + QPoint(offset, offset)) - QPointF(spread, spread), shadow);
+    };
+    if (!fade_on_) {
+      if (element.Draws()) cast(element.Picture(), 1);
+      continue;
+    }
+    const SegmentFade::Layer leaving = fade_.Leaving(i, now), shown = fade_.Shown(i, now);
+    cast(leaving.picture, leaving.darkness);
+    cast(shown.picture, shown.darkness);
+  }
+  painter.setOpacity(1);
+}
+
 void DeviceWindow::paintEvent(QPaintEvent* event) {
   // The window is mapped first at Play: the pictures are made then, so the splash does not wait for them.
   art_.Prepare(devicePixelRatioF());
@@ -165,14 +218,24 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
   const QRegion& region = event->region();
   const bool zoomed = art_.Zoom() != 100;
   const double now = fade_on_ ? FadeNow() : 0;
+  const double ghost = PanelLookOf(panel_).ghost;
   for (int i = 0; i < face_.Count(); ++i) {
     const Element& element = face_.At(i);
     const bool base = element.Draws() && element.Picture() == kPicBase;
     // Fading, an element that draws nothing may still be clearing.
     const bool plain = !fade_on_ || (element.Draws() && !Liquid(element.Picture()));
-    if (plain && !element.Draws()) continue;
+    // With the panel's look, an unlit segment still shows its ink faintly: the picture it has, or had first.
+    const PictureId unlit = element.Picture() != kNoPicture ? element.Picture() : element.Spec().picture;
+    const bool ghosted = ghost > 0 && element.Spec().kind == ElementKind::Picture && Liquid(unlit);
+    if (plain && !element.Draws() && !ghosted) continue;
     const QRect bounds = Scaled(element.Bounds());
     if (!region.intersects(bounds)) continue;
+    if (ghosted && !(plain && element.Draws())) {  // a lit picture covers all of its own
+      painter.setOpacity(ghost);
+      PaintElement(painter, bounds, art_.Ink(unlit), zoomed);
+      painter.setOpacity(1);
+      if (plain && !element.Draws()) continue;
+    }
     if (base && !art_.CutPhotograph().isNull()) {
       // A plain copy, alpha and all, over what the window system has just cleared: as cheap as an opaque blit.
       painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -181,21 +244,22 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
       continue;
     }
     if (plain) {
-      PaintElement(painter, bounds, element.Picture(), zoomed);
+      PaintElement(painter, bounds, art_.Picture(element.Picture()), zoomed);
       continue;
     }
     // The picture it is leaving, as far as it has not cleared, then its own over it, as dark as it has become.
     for (const SegmentFade::Layer& layer : {fade_.Leaving(i, now), fade_.Shown(i, now)}) {
       if (!Liquid(layer.picture) || layer.darkness <= 0) continue;
       painter.setOpacity(layer.darkness);
-      PaintElement(painter, bounds, layer.picture, zoomed);
+      PaintElement(painter, bounds, art_.Picture(layer.picture), zoomed);
     }
     painter.setOpacity(1);
   }
+  // Last, over the lit segments too: where it crosses their black it changes nothing.
+  if (panel_ > 0) PaintShadows(painter, region, now);
 }
 
-void DeviceWindow::PaintElement(QPainter& painter, const QRect& bounds, PictureId id, bool zoomed) {
-  const QPixmap& picture = art_.Picture(id);
+void DeviceWindow::PaintElement(QPainter& painter, const QRect& bounds, const QPixmap& picture, bool zoomed) {
   if (!zoomed) {
     painter.drawPixmap(bounds.topLeft(), picture);
   } else {

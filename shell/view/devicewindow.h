@@ -72,6 +72,22 @@ class DeviceWindow final : public QWidget {
   // One frame of the fade: repaints what is fading and stops the timer once nothing is.
   void FadeFrame();
 
+  // A real panel's look: the unlit segments and glyphs faintly there, the lit ones casting a soft shadow on the
+  // backing beneath the glass. 0 is off, the device as it always looked; 1 to kPanelSteps, stronger each.
+  void SetPanel(int step);
+  int Panel() const { return panel_; }
+  // What a step shows: an unlit segment's ink at ghost, a lit one's shadow at shadow (both opacities), the
+  // shadow offset down and right by kShadowOffset face pixels at the zoom, as thick as the glass.
+  struct PanelLook {
+    double ghost;
+    double shadow;
+  };
+  static constexpr int kPanelSteps = 3;
+  static constexpr int kShadowOffset = 2;
+  static PanelLook PanelLookOf(int step);
+  // Where a lit element's shadow falls in the window, blur and all.
+  QRect ShadowArea(const Rect& bounds) const;
+
   DisplayList& Face() const { return face_; }
   Controls& Input() const { return controls_; }
 
@@ -102,7 +118,11 @@ class DeviceWindow final : public QWidget {
   double FadeNow() const;
   // Whether the element is between clear and dark at now, in either of its layers.
   bool ElementFading(int index, double now) const;
-  void PaintElement(QPainter& painter, const QRect& bounds, PictureId picture, bool zoomed);
+  void PaintElement(QPainter& painter, const QRect& bounds, const QPixmap& picture, bool zoomed);
+  // The window area an element's change repaints: its rectangle, and its shadow's too with the panel's look.
+  QRect Repainted(const Rect& bounds) const;
+  // Each liquid element's shadow, as dark as the element is shown, over what is painted already.
+  void PaintShadows(QPainter& painter, const QRegion& region, double now);
   // The element under a window point at the zoom.
   Element* ElementAt(QPoint at);
 
@@ -125,6 +145,7 @@ class DeviceWindow final : public QWidget {
   std::function<void()> first_activation_;
   QMenu* menu_ = nullptr;
   bool fade_on_ = false;
+  int panel_ = 0;
   SegmentFade fade_;
   const ElapsedClock* fade_clock_;
   QTimer fade_timer_;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSize>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "face.h"
@@ -159,6 +160,65 @@ std::vector<QPixmap> RenderFacePictures(double zoom, qreal device_pixel_ratio, c
   return pictures;
 }
 
+// The grey the liquid-crystal pictures are made on, as the build makes them: the panel's backing.
+constexpr QRgb kPanelGrey = qRgb(117, 116, 111);
+
+// How much of the ink each pixel of a liquid-crystal picture holds: 0 where it shows the backing, 1 where it
+// is black. Cut to the size the picture shows at.
+std::vector<float> Coverage(const QImage& picture, QSize size) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  const int lightest = qGray(kPanelGrey);
+  std::vector<float> coverage(static_cast<size_t>(size.width()) * size.height());
+  for (int y = 0; y < size.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      coverage[static_cast<size_t>(y) * size.width() + x] =
+          std::max(0.0f, 1.0f - static_cast<float>(qGray(line[x])) / lightest);
+    }
+  }
+  return coverage;
+}
+
+// Black of these coverages, premultiplied.
+QImage BlackOf(const std::vector<float>& coverage, QSize size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < size.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const float c = std::clamp(coverage[static_cast<size_t>(y) * size.width() + x], 0.0f, 1.0f);
+      line[x] = qRgba(0, 0, 0, static_cast<int>(std::lround(c * 255)));
+    }
+  }
+  return image;
+}
+
+// The coverage spread by a box of radius on each side, and so larger by it all round.
+std::vector<float> Blurred(const std::vector<float>& coverage, QSize size, int radius, QSize* out) {
+  const int w = size.width() + 2 * radius, h = size.height() + 2 * radius;
+  std::vector<float> wide(static_cast<size_t>(w) * h, 0.0f), blurred(wide.size(), 0.0f);
+  const float share = 1.0f / (2 * radius + 1);
+  for (int y = 0; y < size.height(); ++y) {  // across, into the rows the source has
+    for (int x = 0; x < w; ++x) {
+      float sum = 0;
+      for (int from = x - 2 * radius; from <= x; ++from) {
+        if (from >= 0 && from < size.width()) sum += coverage[static_cast<size_t>(y) * size.width() + from];
+      }
+      wide[static_cast<size_t>(y + radius) * w + x] = sum * share;
+    }
+  }
+  for (int y = 0; y < h; ++y) {  // then down
+    for (int x = 0; x < w; ++x) {
+      float sum = 0;
+      for (int from = y - radius; from <= y + radius; ++from) {
+        if (from >= 0 && from < h) sum += wide[static_cast<size_t>(from) * w + x];
+      }
+      blurred[static_cast<size_t>(y) * w + x] = sum * share;
+    }
+  }
+  *out = QSize(w, h);
+  return blurred;
+}
+
 }  // namespace
 
 QRegion ScaleOutline(const QRegion& outline, double scale) {
@@ -176,6 +236,8 @@ void FaceArt::SetZoom(int percent) {
   if (percent == zoom_) return;
   zoom_ = percent;
   pictures_.clear();
+  inks_.clear();
+  shadows_.clear();
   cut_photograph_ = QPixmap();
   outline_ = ScaleOutline(face_outline_, zoom_ / 100.0);
 }
@@ -187,7 +249,11 @@ const QPixmap& FaceArt::Picture(PictureId picture) const {
 
 bool FaceArt::Prepare(qreal device_pixel_ratio) {
   // A zoomed face drawn for one pixel ratio is drawn again when the window reaches a screen of another.
-  if (zoom_ != 100 && !pictures_.empty() && ratio_ != device_pixel_ratio) pictures_.clear();
+  if (zoom_ != 100 && !pictures_.empty() && ratio_ != device_pixel_ratio) {
+    pictures_.clear();
+    inks_.clear();
+    shadows_.clear();
+  }
   if (!pictures_.empty()) return complete_;
   if (zoom_ == 100) {
     pictures_.resize(kFacePictureCount);
@@ -217,6 +283,38 @@ bool FaceArt::Prepare(qreal device_pixel_ratio) {
   painter.end();
   cut_photograph_ = QPixmap::fromImage(std::move(cut));
   return complete_;
+}
+
+const QPixmap& FaceArt::Ink(PictureId picture) {
+  static const QPixmap kNone;
+  const QPixmap& source = Picture(picture);
+  if (source.isNull()) return kNone;
+  if (inks_.empty()) {
+    inks_.resize(kFacePictureCount);
+    shadows_.resize(kFacePictureCount);
+  }
+  QPixmap& ink = inks_[picture];
+  if (!ink.isNull()) return ink;
+  // Only as much as the element shows: a zoomed grid has a row and a column more.
+  const qreal ratio = source.devicePixelRatio();
+  const double scale = zoom_ / 100.0;
+  const Rect bounds = ElementOf(picture);
+  const QSize shown(std::min(source.width(), static_cast<int>(std::lround(ScaleEdge(bounds.width, scale) * ratio))),
+                    std::min(source.height(), static_cast<int>(std::lround(ScaleEdge(bounds.height, scale) * ratio))));
+  const std::vector<float> coverage = Coverage(source.toImage(), shown);
+  ink = QPixmap::fromImage(BlackOf(coverage, shown));
+  ink.setDevicePixelRatio(ratio);
+  QSize spread;
+  const int radius = std::max(1, static_cast<int>(std::lround(kShadowBlur * scale * ratio)));
+  shadows_[picture] = QPixmap::fromImage(BlackOf(Blurred(coverage, shown, radius, &spread), spread));
+  shadows_[picture].setDevicePixelRatio(ratio);
+  return ink;
+}
+
+const QPixmap& FaceArt::Shadow(PictureId picture) {
+  static const QPixmap kNone;
+  if (Ink(picture).isNull()) return kNone;
+  return shadows_[picture];
 }
 
 }  // namespace chompo

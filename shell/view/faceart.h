@@ -14,6 +14,9 @@ namespace chompo {
 inline constexpr const char* kDeviceDrawing = ":/art/device.svg";
 inline constexpr const char* kDisplayDrawing = ":/art/display.svg";
 
+// How far the soft edge of a lit segment's shadow reaches, in face pixels at 100 %.
+inline constexpr int kShadowBlur = 1;
+
 // The outline's rectangles at a scale.
 QRegion ScaleOutline(const QRegion& outline, double scale);
 
@@ -37,8 +40,17 @@ class FaceArt {
   // without an outline.
   const QPixmap& CutPhotograph() const { return cut_photograph_; }
 
+  // The panel's look, for a liquid-crystal picture at the zoom: its ink alone, transparent where the picture
+  // shows the backing, and the soft shadow the ink casts, black with the ink's coverage blurred by
+  // kShadowBlur; the shadow's pixmap starts that blur, scaled to the zoom, above and left of the picture. Made at
+  // the first asking after Prepare; null before it.
+  const QPixmap& Ink(PictureId picture);
+  const QPixmap& Shadow(PictureId picture);
+
  private:
   std::vector<QPixmap> pictures_;  // by PictureId; empty until prepared
+  std::vector<QPixmap> inks_;      // by PictureId, made when first asked; cleared with the pictures
+  std::vector<QPixmap> shadows_;
   QPixmap cut_photograph_;
   bool complete_ = false;
   qreal ratio_ = 1.0;      // the pixel ratio a zoomed face was drawn for

@@ -21,6 +21,8 @@
 #include "recordingbuttons.h"
 #include "splashwindow.h"
 #include "testdevice.h"
+#include "testhost.h"
+#include "viewsettings.h"
 #include "widgetstyle.h"
 #include "windowsystem.h"
 
@@ -551,6 +553,116 @@ TEST_F(DeviceWindowTest, WithTheFadeOnASegmentDarkensAndClearsAlongItsCurvesAndT
   window.SetFade(false);
   EXPECT_EQ(pressed, Shot());
   controls.ButtonUp(BlueButton::kAma, false);
+}
+
+// A panel's look that darkened the wrong pixels, cast its shadow the wrong way or by the wrong amount, left a
+// shadow behind a segment that went out, or changed anything once off, shows in these pixels.
+TEST_F(DeviceWindowTest, PanelLookShowsUnlitInkFaintlyAndCastsTheLitOnesShadowAndOffChangesNothing) {
+  Element& e = *G.Omino[5][8];
+  auto gray = [](const QImage& image, QPoint at) { return qGray(image.pixel(at)); };
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    window.SetZoom(zoom);
+    window.SetPanel(0);
+    e.SetVisible(false);
+    window.FlushDirty();
+    const QImage clear = Shot();
+    e.SetVisible(true);
+    window.FlushDirty();
+    const QImage dark = Shot();
+    const QRect bounds = Scaled(window.Scaled(e.Bounds()));
+    // The segment's ink: where lit it is black and unlit the backing shows.
+    QRect ink;
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+      for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        if (gray(dark, {x, y}) == 0 && gray(clear, {x, y}) > 60) ink |= QRect(x, y, 1, 1);
+      }
+    }
+    ASSERT_FALSE(ink.isEmpty());
+    const double scale = zoom / 100.0 * Scale();
+    const int offset = static_cast<int>(std::lround(DeviceWindow::kShadowOffset * scale));
+    const int blur = static_cast<int>(std::lround(kShadowBlur * scale));
+
+    for (int step = 1; step <= DeviceWindow::kPanelSteps; ++step) {
+      SCOPED_TRACE(step);
+      const DeviceWindow::PanelLook look = DeviceWindow::PanelLookOf(step);
+      window.SetPanel(step);
+      e.SetVisible(false);
+      const QRegion repainted = window.FlushDirty();
+      EXPECT_TRUE(repainted.contains(window.ShadowArea(e.Bounds()))) << "a shadow going out is repainted";
+      const QImage unlit = Shot();
+      e.SetVisible(true);
+      window.FlushDirty();
+      const QImage lit = Shot();
+      int ghosts = 0, shadows = 0;
+      QRect darkened;  // outside the segment's own rectangle, where only its shadow changes anything
+      for (int y = bounds.top() - 8; y <= bounds.bottom() + 8 * Scale() * zoom / 100; ++y) {
+        for (int x = bounds.left() - 8; x <= bounds.right() + 8 * Scale() * zoom / 100; ++x) {
+          const QPoint at(x, y);
+          if (ink.contains(at) && gray(dark, at) == 0 && gray(clear, at) > 60 && gray(unlit, at) != 0) {
+            // The unlit ink over the backing, as strong as asked.
+            EXPECT_NEAR(qRed(unlit.pixel(at)), qRed(clear.pixel(at)) * (1 - look.ghost), 2) << x << "," << y;
+            EXPECT_NEAR(qGreen(unlit.pixel(at)), qGreen(clear.pixel(at)) * (1 - look.ghost), 2) << x << "," << y;
+            ++ghosts;
+          }
+          if (!bounds.contains(at) && gray(lit, at) < gray(unlit, at)) darkened |= QRect(x, y, 1, 1);
+          // Where the whole blur around the point the ink was cast from is ink, and the point is not: the full
+          // shadow, over what shows there with the segment lit.
+          if (gray(dark, at) == 0 || unlit.pixel(at) != clear.pixel(at)) continue;
+          bool solid = true;
+          for (int dy = -blur; dy <= blur && solid; ++dy) {
+            for (int dx = -blur; dx <= blur && solid; ++dx) {
+              const QPoint from = at - QPoint(offset, offset) + QPoint(dx, dy);
+              solid = ink.contains(from) && gray(dark, from) == 0;
+            }
+          }
+          if (!solid) continue;
+          EXPECT_NEAR(gray(lit, at), gray(dark, at) * (1 - look.shadow), 2) << x << "," << y;
+          ++shadows;
+        }
+      }
+      EXPECT_GT(ghosts, 4);
+      EXPECT_GT(shadows, 0);
+      // The shadow reaches right and down of the ink by the glass's offset and its blur, and no further; a wide
+      // blur's faintest row may round to nothing.
+      ASSERT_FALSE(darkened.isEmpty());
+      const int faint = blur > 1 ? 1 : 0;
+      EXPECT_LE(darkened.right(), ink.right() + offset + blur);
+      EXPECT_GE(darkened.right(), ink.right() + offset + blur - faint);
+      EXPECT_LE(darkened.bottom(), ink.bottom() + offset + blur);
+      EXPECT_GE(darkened.bottom(), ink.bottom() + offset + blur - faint);
+      EXPECT_GE(darkened.left(), ink.left() + offset - blur);
+      EXPECT_GE(darkened.top(), ink.top() + offset - blur);
+    }
+    // Off again, the face is the one it was before the look was ever on, pixel for pixel.
+    window.SetPanel(0);
+    EXPECT_EQ(Shot(), dark);
+    e.SetVisible(false);
+    EXPECT_EQ(window.FlushDirty(), QRegion(window.Scaled(e.Bounds())));
+    EXPECT_EQ(Shot(), clear);
+  }
+}
+
+// G steps through the looks and back to off; the step is kept and comes back at the next start, a stored value
+// that is none of them reads as off.
+TEST_F(DeviceWindowTest, ThePanelKeyStepsThroughTheLooksThenOffAndTheStepIsKept) {
+  MemoryStore store;
+  ViewSettings view(window);
+  view.Restore(store);
+  EXPECT_EQ(window.Panel(), 0) << "off by default";
+  for (int expected : {1, 2, 3, 0, 1}) {
+    EXPECT_TRUE(view.Perform(Action::kPanel));
+    EXPECT_EQ(window.Panel(), expected);
+    EXPECT_STREQ(store.Text("Panel"), std::to_string(expected).c_str());
+  }
+  for (const auto& [stored, step] : {std::pair{"3", 3}, std::pair{"0", 0}, std::pair{"4", 0}, std::pair{"x", 0}}) {
+    MemoryStore again;
+    again.SetText("Panel", stored);
+    DeviceWindow other{dev.face, controls};
+    ViewSettings restored(other);
+    restored.Restore(again);
+    EXPECT_EQ(other.Panel(), step) << stored;
+  }
 }
 
 }  // namespace
