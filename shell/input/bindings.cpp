@@ -135,7 +135,7 @@ struct Section {
 };
 constexpr Section kSections[] = {
     {"Keys on the device window:",
-     "Zoom, always-on-top, sound, volume, fade and captions are kept for the next start."},
+     "Zoom, always-on-top, sound, volume, fade, captions and the panel's look are kept for the next start."},
     {"Keys on the splash window:", nullptr},
     {"A game controller:", nullptr},
 };
