@@ -1,6 +1,7 @@
 // Chompo Simulator: a pocket LCD maze game that doubles as a clock.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <cstdio>
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     const chompo::CommandLine line = chompo::ParseCommandLine(QCoreApplication::arguments(), [] {
       chompo::Bindings bindings;
       const QString path = chompo::UserSettingsPath(chompo::ThisUsersFolders());
-      if (path.isEmpty()) return bindings;
+      // No file, no rebindings: and the store would make one, which only a start of the program does.
+      if (path.isEmpty() || !QFileInfo::exists(path)) return bindings;
       chompo::SettingsFile store(path);
       for (const std::string& said : chompo::RestoreBindings(store, &bindings))
         std::fprintf(stderr, "Chompo Simulator: settings: %s\n", said.c_str());

@@ -53,6 +53,9 @@ done
 run --help
 grep -q -- '-platform' "$work/out" && fail "--help lists the toolkit's options"
 
+# Without a settings file, the command line makes none: only a start of the program does.
+[ -e "$work/config" ] && fail "the command line made settings: $(find "$work/config")"
+
 # The player's own keys in force: F12's snapshot moved to J, a stored key that is taken passed over with a
 # line, and the settings file left as it was.
 mkdir -p "$work/config/Tarvex"
