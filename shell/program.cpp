@@ -119,6 +119,16 @@ std::function<void(Action)> ProgramCommands(SuspendedGame& suspended, DeviceWind
   };
 }
 
+std::function<void(Action)> WithSettings(SettingsWindow& settings, std::function<void(Action)> rest) {
+  return [&settings, rest = std::move(rest)](Action action) {
+    if (action == Action::kSettings) {
+      settings.ShowInFront();
+    } else if (rest) {
+      rest(action);
+    }
+  };
+}
+
 void ProgramNotices::ScreenShown(Schermata screen) { ReadOutTold(screen); }
 
 void ProgramNotices::CuePlayed(Cue cue) {
@@ -172,8 +182,12 @@ bool Program::Start(StartWith start) {
   splash_ = std::make_unique<SplashWindow>();
   about_ = std::make_unique<AboutWindow>();
   key_list_ = std::make_unique<KeyListWindow>(controls_.Inputs());
+  settings_window_ = std::make_unique<SettingsWindow>(*view_, controls_.Inputs(), store_, *device_);
+  // A controller's button goes to the settings window while it waits for one to bind.
+  gamepad_.SetButtonCatcher([this](int button) { return settings_window_->PadButtonPressed(button); });
   JoinWindows(*device_, *splash_, *about_);
-  RouteCommands(controls_, *splash_, *about_, *key_list_, *view_, ProgramCommands(*suspended_, *device_));
+  RouteCommands(controls_, *splash_, *about_, *key_list_, *view_,
+                WithSettings(*settings_window_, ProgramCommands(*suspended_, *device_)));
   // The clips are read by the set-up; the audio libraries and the output come once the first window is on
   // screen (or at the first Play, should that come sooner). Without a usable device the program runs silently.
   auto after_first_paint = [this] {

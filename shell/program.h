@@ -13,6 +13,7 @@
 #include "keylistwindow.h"
 #include "mixedsound.h"
 #include "settingsfile.h"
+#include "settingswindow.h"
 #include "qthost.h"
 #include "qttimers.h"
 #include "splashwindow.h"
@@ -33,6 +34,8 @@ void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about,
 
 // The program's own commands: suspend or resume the game, and the snapshot of the device.
 std::function<void(Action)> ProgramCommands(SuspendedGame& suspended, DeviceWindow& device);
+// The settings window's command, then the rest.
+std::function<void(Action)> WithSettings(SettingsWindow& settings, std::function<void(Action)> rest = {});
 
 // What the game tells, passed to those who show it: each screen to the read-out's words, each cue to the
 // captions once they are made.
@@ -81,6 +84,7 @@ class Program {
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<KeyListWindow> key_list_;
+  std::unique_ptr<SettingsWindow> settings_window_;
   std::unique_ptr<SuspendedGame> suspended_;
   CaptionStrip* captions_ = nullptr;  // the device window's
   Gamepad gamepad_{controls_};

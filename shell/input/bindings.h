@@ -32,7 +32,8 @@ enum class Action : std::uint8_t {
   kPanel,     // steps through the panel's looks, then off
   kSuspend,   // suspends the running game and ends the program, or resumes the suspended one
   kSnapshot,
-  kKeyList,  // the window that lists every key
+  kKeyList,   // the window that lists every key
+  kSettings,  // the settings window
   kPlay,     // the splash's Play
   kAbout,
   kReadme,
@@ -40,7 +41,7 @@ enum class Action : std::uint8_t {
   kManual,  // its menu item stays disabled
   kExit,
 };
-inline constexpr int kActionCount = 26;
+inline constexpr int kActionCount = 27;
 
 // What each action is: its name (for messages and tests) and whether a held key acts again at each repeat.
 struct ActionRow {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "sdlapi.h"
 
@@ -195,12 +196,20 @@ void Gamepad::Close(std::int32_t instance) {
   }
 }
 
+bool Gamepad::Caught(int button, bool down) {
+  if (button < 0 || button >= kPadButtons) return false;
+  if (!down) return std::exchange(caught_[button], false);
+  caught_[button] = catcher_ && catcher_(button);
+  return caught_[button];
+}
+
 void Gamepad::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: Close(e.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (Caught(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN)) break;
       Apply(mapper_.Button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, clock_.Milliseconds()));
       break;
     case SDL_CONTROLLERAXISMOTION:

@@ -95,6 +95,9 @@ class Gamepad final : public QObject {
   // The game's actions (arrows, blue buttons) count only while this says so (the device is on the screen);
   // they are read and dropped otherwise. The program's commands (Start's Play) count whenever they come.
   void SetActiveWhile(std::function<bool()> active) { active_ = std::move(active); }
+  // Asked first at each button pressed: true when it took the press (the settings window waiting for a button
+  // to bind), which then reaches no action, nor does its release.
+  void SetButtonCatcher(std::function<bool(int button)> catcher) { catcher_ = std::move(catcher); }
   // Reads everything SDL queued since the last poll and acts on the controllers' part. Called by the timer;
   // public for tests.
   void Poll();
@@ -103,6 +106,8 @@ class Gamepad final : public QObject {
 
  private:
   void Handle(const SDL_Event& event);
+  // Whether the catcher takes this press, or took the press this release ends.
+  bool Caught(int button, bool down);
   void Open(int device_index);
   void Close(std::int32_t instance);
   void Apply(const PadOutputs& outputs);
@@ -114,6 +119,8 @@ class Gamepad final : public QObject {
   bool started_ = false;
   bool beyond_capacity_said_ = false;
   std::function<bool()> active_;
+  std::function<bool(int)> catcher_;
+  bool caught_[kPadButtons] = {};  // taken by the catcher and not yet let go
   void* controllers_[kMaxControllers] = {};
   std::int32_t instances_[kMaxControllers] = {};
 };

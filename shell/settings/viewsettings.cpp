@@ -12,26 +12,33 @@
 
 namespace chompo {
 
+// Said when the window system keeps the device from staying on top.
+constexpr char kNoOnTop[] = "always on top is not available on Wayland";
+
 // A new setting is one row here and, when the program does not handle it alone, its effect below. A row
 // without values is a toggle.
 // clang-format off
 constexpr ViewSettingRow ViewSettings::kRows[kViewSettingCount] = {
-    {.setting = ViewSetting::kZoom, .key = "Zoom", .fallback = 100,
+    {.setting = ViewSetting::kZoom, .key = "Zoom", .label = "Zoom", .fallback = 100,
      .values = {.low = kZoomSteps[0], .high = kZoomSteps[std::size(kZoomSteps) - 1], .steps = kZoomSteps},
-     .actions = {.up = Action::kZoomIn, .down = Action::kZoomOut, .reset = Action::kZoomReset},
-     .allowed = &ViewSettings::ZoomAllowed, .effect = &ViewSettings::ApplyZoom},
-    {.setting = ViewSetting::kOnTop, .key = "OnTop", .fallback = 0, .actions = {.toggle = Action::kOnTop},
-     .allowed = &ViewSettings::OnTopAllowed, .effect = &ViewSettings::ApplyOnTop},
-    {.setting = ViewSetting::kMute, .key = "Mute", .fallback = 0, .actions = {.toggle = Action::kMute}},
+     .unit = " %", .actions = {.up = Action::kZoomIn, .down = Action::kZoomOut, .reset = Action::kZoomReset},
+     .allowed = &ViewSettings::ZoomAllowed, .effect = &ViewSettings::ApplyZoom, .refusal = kNoRoomToZoom},
+    {.setting = ViewSetting::kOnTop, .key = "OnTop", .label = "Always on top", .fallback = 0,
+     .actions = {.toggle = Action::kOnTop}, .allowed = &ViewSettings::OnTopAllowed,
+     .effect = &ViewSettings::ApplyOnTop, .refusal = kNoOnTop},
+    {.setting = ViewSetting::kMute, .key = "Mute", .label = "Mute", .fallback = 0,
+     .actions = {.toggle = Action::kMute}},
     // Apart from mute, which keeps silencing whatever the volume.
-    {.setting = ViewSetting::kVolume, .key = "Volume", .fallback = kTopVolume, .values = {.low = 1, .high = kTopVolume},
-     .actions = {.up = Action::kVolumeUp, .down = Action::kVolumeDown}},
-    {.setting = ViewSetting::kFade, .key = "Fade", .fallback = 0, .actions = {.toggle = Action::kFade},
-     .effect = &ViewSettings::ApplyFade},
-    {.setting = ViewSetting::kCaptions, .key = "Captions", .fallback = 0, .actions = {.toggle = Action::kCaptions}},
+    {.setting = ViewSetting::kVolume, .key = "Volume", .label = "Volume", .fallback = kTopVolume,
+     .values = {.low = 1, .high = kTopVolume}, .actions = {.up = Action::kVolumeUp, .down = Action::kVolumeDown}},
+    {.setting = ViewSetting::kFade, .key = "Fade", .label = "Fade as liquid crystal", .fallback = 0,
+     .actions = {.toggle = Action::kFade}, .effect = &ViewSettings::ApplyFade},
+    {.setting = ViewSetting::kCaptions, .key = "Captions", .label = "Captions of the sounds", .fallback = 0,
+     .actions = {.toggle = Action::kCaptions}},
     // Off, or how strongly the unlit segments and the shadows show.
-    {.setting = ViewSetting::kPanel, .key = "Panel", .fallback = 0, .values = {.low = 0, .high = DeviceWindow::kPanelSteps},
-     .actions = {.cycle = Action::kPanel}, .effect = &ViewSettings::ApplyPanel},
+    {.setting = ViewSetting::kPanel, .key = "Panel", .label = "A real panel's look", .fallback = 0,
+     .values = {.low = 0, .high = DeviceWindow::kPanelSteps}, .actions = {.cycle = Action::kPanel},
+     .effect = &ViewSettings::ApplyPanel},
 };
 // clang-format on
 
@@ -124,6 +131,12 @@ bool ViewSettings::Perform(Action action) {
 
 void ViewSettings::Set(ViewSetting setting, int value) { Change(setting, value, true); }
 
+bool ViewSettings::Allows(ViewSetting setting, int value) {
+  const ViewSettingRow& row = kRows[static_cast<int>(setting)];
+  if (!row.values.Holds(value)) return false;
+  return !row.allowed || (this->*row.allowed)(value, false) == value;
+}
+
 void ViewSettings::SetHandler(ViewSetting setting, std::function<void(int)> handler) {
   handlers_[static_cast<int>(setting)] = std::move(handler);
 }
@@ -142,6 +155,7 @@ void ViewSettings::Took(ViewSetting setting, int value, bool asked) {
   values_[i] = value;
   if (handlers_[i]) handlers_[i](value);
   if (asked && store_) store_->WriteInteger(kRows[i].key, value);
+  if (watcher_) watcher_(setting, value);
 }
 
 int ViewSettings::ZoomAllowed(int percent, bool asked) {
@@ -166,7 +180,7 @@ int ViewSettings::OnTopAllowed(int on_top, bool asked) {
   if (on_top == Value(ViewSetting::kOnTop) || MayStayOnTop()) return on_top;
   // Said when the key asks, once: the compositor alone decides there.
   if (asked && !on_top_refusal_said_) {
-    std::fputs("Chompo Simulator: always on top is not available on Wayland\n", stderr);
+    std::fprintf(stderr, "Chompo Simulator: %s\n", kNoOnTop);
     on_top_refusal_said_ = true;
   }
   return Value(ViewSetting::kOnTop);

@@ -50,9 +50,11 @@ struct ViewActions {
 // One setting: all that the generic code needs to store, restore, toggle, step and clamp it.
 struct ViewSettingRow {
   ViewSetting setting;
-  const char* key;  // its name in the settings file
-  int fallback;     // at first, and when the stored value is absent or not one of its values
+  const char* key;    // its name in the settings file
+  const char* label;  // in the player's words, as the settings window shows it
+  int fallback;       // at first, and when the stored value is absent or not one of its values
   ViewValues values = kToggle;
+  const char* unit = "";  // after a step's number, as the settings window shows it
   ViewActions actions = {};
   // What of a value the screen and the window system allow now; none when every value is. asked: by the
   // player (a refusal is said then), otherwise restored from the store.
@@ -60,6 +62,8 @@ struct ViewSettingRow {
   // What a new value does to the device, beside the handler the program may set; none when the handler alone
   // acts on it.
   void (ViewSettings::*effect)(int value, bool asked) = nullptr;
+  // Why allowed keeps a value out, in the words the keys use for it.
+  const char* refusal = nullptr;
 };
 
 // What the store holds, by ViewSetting; a value that is not one of its setting's reads as the fallback.
@@ -84,11 +88,15 @@ class ViewSettings {
   bool Perform(Action action);
 
   int Value(ViewSetting setting) const { return values_[static_cast<int>(setting)]; }
+  // Whether the value is one of the setting's and the screen and the window system allow it now.
+  bool Allows(ViewSetting setting, int value);
   // As the player asks it: the nearest of the setting's values, as far as the window system allows, then kept.
   void Set(ViewSetting setting, int value);
   // Told each new value of the setting, restored or asked: the program's part of its effect (the sound, the
   // caption strip).
   void SetHandler(ViewSetting setting, std::function<void(int value)> handler);
+  // Told each new value of every setting, after its handler: the settings window follows the keys.
+  void SetWatcher(std::function<void(ViewSetting setting, int value)> watcher) { watcher_ = std::move(watcher); }
   // The area a zoom must fit in; by default (an invalid size) the free area of the window's screen.
   void SetFitArea(QSize area) { fit_area_ = area; }
 
@@ -111,6 +119,7 @@ class ViewSettings {
   QSize fit_area_;
   int values_[kViewSettingCount];
   std::function<void(int)> handlers_[kViewSettingCount];
+  std::function<void(ViewSetting, int)> watcher_;
   bool on_top_refusal_said_ = false;
 };
 

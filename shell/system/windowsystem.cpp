@@ -142,7 +142,7 @@ void ZoomPlacement::Resize(int from, int to) {
   check_moved_.start();
 }
 
-void ZoomPlacement::Refused() { ShowRefusal("No room on this screen to zoom in further"); }
+void ZoomPlacement::Refused() { ShowRefusal(kNoRoomToZoom); }
 
 void ZoomPlacement::ShowRefusal(const char* words) {
   if (!window_.isVisible()) return;

@@ -41,6 +41,9 @@ void CentreWithinScreen(QWidget& window, QPoint centre);
 // its centre and within the free area of its screen, back where it was when it returns to 100 % unless it was
 // dragged since. A Wayland client cannot place itself: there a window that grows is mapped anew, for the
 // compositor to place it where it fits. A step the screen has no room for is refused where the player sees it.
+// What a zoom step the screen cannot hold is refused with.
+inline constexpr char kNoRoomToZoom[] = "No room on this screen to zoom in further";
+
 class ZoomPlacement {
  public:
   // How long the refusal stays over the device.
