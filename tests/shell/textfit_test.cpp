@@ -1,15 +1,24 @@
-// The splash's and the About window's lines in whatever font the desktop offers: every pixel inside its box.
-// Run once per desktop font (FONTCONFIG_FILE names it, CHOMPO_EXPECT_FAMILY the family the labels must get).
+// The splash's, the About window's and the settings window's lines in whatever font the desktop offers: every
+// pixel inside its box. Run once per desktop font (FONTCONFIG_FILE names it, CHOMPO_EXPECT_FAMILY the family the labels must get).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <vector>
 
 #include "aboutwindow.h"
 #include "boxlabel.h"
+#include "controls.h"
+#include "devicewindow.h"
+#include "settingswindow.h"
 #include "splashwindow.h"
+#include "testdevice.h"
+#include "testhost.h"
+#include "viewsettings.h"
 
 namespace chompo {
 namespace {
@@ -74,6 +83,63 @@ TEST(TextFits, EveryLineOfTheSplashAndAboutIsWholeInItsBox) {
   }
   EXPECT_EQ(checked, 6 + 12) << "the splash's six lines and the About window's twelve";
   about.hide();
+}
+
+// The settings window takes the desktop's font at its own size and at a large one a reader may set: each
+// label, check box, button and choice is given at least the room its words ask in that font, every choice's
+// longest value included, so no word is cut.
+TEST(TextFits, EveryLineOfTheSettingsWindowHasTheRoomItsWordsAsk) {
+  TestDevice dev;
+  dev.Create();
+  Controls controls;
+  DeviceWindow device(dev.face, controls);
+  ViewSettings view(device);
+  view.SetFitArea(QSize(1024, 768));  // a zoom note shows too
+  MemoryStore store;
+  view.Restore(store);
+  const QByteArray family = qgetenv("CHOMPO_EXPECT_FAMILY");
+  for (int pixels : {0, 20}) {  // 0: the desktop's own size
+    SettingsWindow window(view, controls.Inputs(), store, device);
+    window.SetScreenArea(QRect(0, 0, 4000, 3000));
+    if (pixels) {
+      QFont font = window.font();
+      font.setPixelSize(pixels);
+      window.setFont(font);
+    }
+    window.ShowInFront();
+    int checked = 0;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        text = label->text();
+      } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        text = button->text();
+      } else if (!qobject_cast<QComboBox*>(widget)) {
+        continue;
+      }
+      if (!widget->isVisibleTo(&window)) continue;
+      const std::string what = std::to_string(pixels) + " px \"" + text.toStdString() + "\"";
+      ++checked;
+      if (!family.isEmpty()) EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), family.toStdString()) << what;
+      const QSize asked = widget->hasHeightForWidth()
+                              ? QSize(widget->minimumSizeHint().width(), widget->heightForWidth(widget->width()))
+                              : widget->sizeHint();
+      EXPECT_GE(widget->width(), asked.width()) << what;
+      EXPECT_GE(widget->height(), asked.height()) << what;
+      // A line's own pixels, measured apart from the widget's idea of its size.
+      if (!text.isEmpty() && !text.contains(u'\n') && !widget->hasHeightForWidth()) {
+        EXPECT_LE(widget->fontMetrics().horizontalAdvance(text), widget->contentsRect().width()) << what;
+      }
+      if (auto* choice = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < choice->count(); ++i) {
+          EXPECT_LT(choice->fontMetrics().horizontalAdvance(choice->itemText(i)), choice->width())
+              << what << " " << choice->itemText(i).toStdString();
+        }
+      }
+    }
+    EXPECT_GT(checked, kViewSettingCount + 2 * kActionCount) << "the settings and every action's two inputs";
+    window.hide();
+  }
 }
 
 // Where the asked size cannot fit, a smaller one does rather than a cut line; where it fits, it is kept.
