@@ -216,6 +216,42 @@ TEST(GamepadTest, BeforeTheDeviceShowsOnlyStartActsAndItPressesPlay) {
   EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"}));
 }
 
+// While the settings window waits for a button to bind, the press it takes, and that press's release, reach
+// no action; any other press, and every press once it no longer waits, acts as before.
+TEST(GamepadTest, AButtonTheCatcherTakesReachesNoActionNorDoesItsRelease) {
+  Controls controls(kRecordingButtons);
+  std::vector<Action> commands;
+  controls.SetCommandHandler([&](Action a) { commands.push_back(a); });
+  Gamepad pad(controls);
+  std::vector<int> caught;
+  bool waiting = true;
+  pad.SetButtonCatcher([&](int button) {
+    if (!waiting || button != SDL_CONTROLLER_BUTTON_X) return false;
+    caught.push_back(button);
+    waiting = false;
+    return true;
+  });
+  std::string error;
+  ASSERT_TRUE(pad.Start(&error)) << error;
+  VirtualPad stick;
+  ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
+  pad.Poll();
+  g_button_calls.clear();
+  auto press = [&](SDL_GameControllerButton b) {
+    for (bool down : {true, false}) {
+      stick.Button(b, down);
+      pad.Poll();
+    }
+  };
+  press(SDL_CONTROLLER_BUTTON_START);  // not the catcher's
+  press(SDL_CONTROLLER_BUTTON_X);      // taken
+  EXPECT_EQ(caught, std::vector<int>{SDL_CONTROLLER_BUTTON_X});
+  EXPECT_EQ(commands, std::vector<Action>{Action::kPlay});
+  EXPECT_TRUE(g_button_calls.empty()) << "the taken press reached AMA";
+  press(SDL_CONTROLLER_BUTTON_X);  // no longer waited for
+  EXPECT_EQ(g_button_calls, (std::vector<std::string>{"down(left)", "click", "up"}));
+}
+
 // SDL's queue holds 65,535 events. A pad's touchpad and motion sensor send events the program never reads; left
 // in the queue they fill it, and from then on SDL drops the button presses.
 TEST(GamepadTest, ATouchpadAndSensorFloodNeverCrowdsOutAButtonPress) {
