@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program as a screen reader meets it: a private session bus with its own AT-SPI bus and registry, the
-# program on an Xvfb, and a probe that presses Play and TIME by their actions, types A and hears the read-out.
+# program on an Xvfb, and a probe that presses Play and TIME by their actions, types A and hears the read-out,
+# then changes a setting in the settings window and finds it in the settings file.
 # Usage: accessible_e2e.sh RUN_DIR ART_DIR
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

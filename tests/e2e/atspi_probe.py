@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Walks the running program as a screen reader does, through AT-SPI: presses Play and TIME by their accessible
-actions, types A, and reads the read-out and its change events. Prints one "ok:" or "FAIL:" line per check."""
+actions, types A, and reads the read-out and its change events; then opens the settings window with S, turns
+the captions on by the check box's action and finds them kept in the settings file. Prints one "ok:" or "FAIL:"
+line per check."""
+import os
 import subprocess
 import sys
 import time
@@ -151,7 +154,61 @@ def main():
     check("at most 2 changes told a second", 0 < worst <= 2, worst)
     pyatspi.Registry.deregisterEventListener(on_event, "object:text-changed",
                                              "object:property-change:accessible-name")
+    change_a_setting(app)
     return 1 if failures else 0
+
+
+def wait_until(seconds, predicate):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            found = predicate()
+            if found:
+                return found
+        except (NotImplementedError, GLib.GError):
+            pass  # a part that went or is not registered yet; asked again
+        time.sleep(0.2)
+    return None
+
+
+def settings_file_says(line):
+    path = os.path.join(os.environ["XDG_CONFIG_HOME"], "Tarvex", "Chompo.conf")
+    try:
+        with open(path, encoding="utf-8") as f:
+            return line in f.read().splitlines()
+    except OSError:
+        return False
+
+
+def change_a_setting(app):
+    """S on the device opens the settings window; the captions' check box, found by its role and name, is turned
+    on by its action, and the program keeps that in its settings file as the key C would."""
+    subprocess.run(["xdotool", "key", "s"], check=False)
+    settings = wait_until(30, lambda: find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_DIALOG and
+                                           a.name == "Chompo Simulator settings" and
+                                           a.getState().contains(pyatspi.STATE_SHOWING)))
+    check("S opens the settings window, a dialog", settings is not None)
+    if settings is None:
+        return
+    captions = wait_until(20, lambda: find(settings, lambda a: a is not None and
+                                           a.getRole() == pyatspi.ROLE_CHECK_BOX and
+                                           a.name.startswith("Captions of the sounds: ")))
+    check("the captions are a check box named with their value", captions is not None and
+          captions.name == "Captions of the sounds: off", captions and captions.name)
+    if captions is None:
+        return
+    check("the captions are off before", not settings_file_says("Captions=1"))
+    press(captions)
+    renamed = wait_until(20, lambda: captions.name == "Captions of the sounds: on")
+    check("its action turns the captions on, and its name says so", renamed, captions.name)
+    kept = wait_until(20, lambda: settings_file_says("Captions=1"))
+    check("the settings file keeps the captions on", kept)
+    # Esc closes it, and the device has the keys again.
+    subprocess.run(["xdotool", "key", "Escape"], check=False)
+    gone = wait_until(20, lambda: not settings.getState().contains(pyatspi.STATE_SHOWING))
+    check("Esc closes the settings window", gone)
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + APP + "$", "windowfocus", "--sync"],
+                   check=False, timeout=30)
 
 
 if __name__ == "__main__":
