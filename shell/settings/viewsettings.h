@@ -96,7 +96,9 @@ class ViewSettings {
   // caption strip).
   void SetHandler(ViewSetting setting, std::function<void(int value)> handler);
   // Told each new value of every setting, after its handler: the settings window follows the keys.
-  void SetWatcher(std::function<void(ViewSetting setting, int value)> watcher) { watcher_ = std::move(watcher); }
+  void SetWatcher(std::function<void(ViewSetting setting, int value)> watcher) {
+    watcher_ = std::move(watcher);
+  }
   // The area a zoom must fit in; by default (an invalid size) the free area of the window's screen.
   void SetFitArea(QSize area) { fit_area_ = area; }
 

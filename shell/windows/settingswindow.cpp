@@ -68,12 +68,18 @@ QString InputWords(const Bindings& bindings, Action action, Source source) {
   } else {
     for (Source keys : {Source::kKey, Source::kMenuKey}) {
       for (const Binding* row : bindings.InputsOf(action, keys)) {
-        const int control = row->input.modifiers == Modifiers::kControl ? static_cast<int>(Qt::ControlModifier) : 0;
+        const int control =
+            row->input.modifiers == Modifiers::kControl ? static_cast<int>(Qt::ControlModifier) : 0;
         add(KeyWords(row->input.code | control));
       }
     }
   }
   return words.join(QStringLiteral(", "));
+}
+
+// What an input's button says while it waits for the new one.
+QString ListeningWords(Source source) {
+  return source == Source::kPadButton ? QStringLiteral("Press a button") : QStringLiteral("Press a key");
 }
 
 bool IsModifierKey(int key) {
@@ -87,8 +93,10 @@ bool IsModifierKey(int key) {
     case Qt::Key_Super_R:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
-    case Qt::Key_unknown: return true;
-    default: return false;
+    case Qt::Key_unknown:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -112,8 +120,8 @@ QRect SettingsPlacement(const QRect& area, QSize wanted, const QMargins& frame) 
   return client;
 }
 
-SettingsWindow::SettingsWindow(ViewSettings& view, Bindings& bindings, SettingsStore& store, const QWidget& device,
-                               QWidget* parent)
+SettingsWindow::SettingsWindow(ViewSettings& view, Bindings& bindings, SettingsStore& store,
+                               const QWidget& device, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       view_(view),
       bindings_(bindings),
@@ -127,7 +135,9 @@ SettingsWindow::SettingsWindow(ViewSettings& view, Bindings& bindings, SettingsS
   view_.SetWatcher([this](ViewSetting, int) { ShowSettings(); });
 }
 
-SettingsWindow::~SettingsWindow() { view_.SetWatcher(nullptr); }
+SettingsWindow::~SettingsWindow() {
+  view_.SetWatcher(nullptr);
+}
 
 void SettingsWindow::Build() {
   if (built_) return;
@@ -156,11 +166,12 @@ void SettingsWindow::Build() {
   left->setRowMinimumHeight(line++, 10);
 
   auto add_inputs = [&](QGridLayout* grid, int& at, bool game) {
-    const QString heading =
-        game ? QStringLiteral("The game's keys and buttons") : QStringLiteral("The program's keys and buttons");
+    const QString heading = game ? QStringLiteral("The game's keys and buttons")
+                                 : QStringLiteral("The program's keys and buttons");
     grid->addWidget(Heading(heading, content), at++, 0, 1, 3);
     if (game) {
-      const QString hint = QStringLiteral("Press one, then the new key or controller button;\nEsc keeps the old one.");
+      const QString hint =
+          QStringLiteral("Press one, then the new key or controller button;\nEsc keeps the old one.");
       grid->addWidget(new QLabel(hint, content), at++, 0, 1, 3);
     }
     grid->addWidget(new QLabel(QStringLiteral("Key"), content), at, 1);
@@ -170,7 +181,9 @@ void SettingsWindow::Build() {
       grid->addWidget(new QLabel(Capitalised(action.name), content), at, 0);
       int column = 1;
       for (Source source : {Source::kKey, Source::kPadButton}) {
-        auto* button = new QPushButton(content);
+        // As wide as its words while it waits at least: the pane keeps its width when they show.
+        auto* button = new QPushButton(ListeningWords(source), content);
+        button->setMinimumWidth(button->sizeHint().width());
         button->setAutoDefault(false);
         button->installEventFilter(this);
         grid->addWidget(button, at, column++);
@@ -183,9 +196,8 @@ void SettingsWindow::Build() {
   int right_line = 0;
   add_inputs(right, right_line, false);
   for (const InputControl& control : inputs_) {
-    connect(control.button, &QPushButton::clicked, this, [this, &control] {
-      Listen(listening_ == &control ? nullptr : &control);
-    });
+    connect(control.button, &QPushButton::clicked, this,
+            [this, &control] { Listen(listening_ == &control ? nullptr : &control); });
   }
 
   scroll_ = new QScrollArea(this);
@@ -241,9 +253,10 @@ void SettingsWindow::AddSetting(const ViewSettingRow& row, QGridLayout* grid, QW
     name->setBuddy(control.choice);
     grid->addWidget(name, line, 0);
     grid->addWidget(control.choice, line, 1, 1, 2, Qt::AlignLeft);
-    connect(control.choice, &QComboBox::currentIndexChanged, this, [this, setting = row.setting, combo = control.choice](int index) {
-      if (index >= 0) Chosen(setting, combo->itemData(index).toInt());
-    });
+    connect(control.choice, &QComboBox::currentIndexChanged, this,
+            [this, setting = row.setting, combo = control.choice](int index) {
+              if (index >= 0) Chosen(setting, combo->itemData(index).toInt());
+            });
   }
   control.note = new QLabel(content);
   control.note->setWordWrap(true);
@@ -300,7 +313,7 @@ void SettingsWindow::ShowBindings() {
     if (words.isEmpty()) words = QStringLiteral("none");
     const QString kind = pad ? QStringLiteral("controller button") : QStringLiteral("key");
     if (listening_ == &control) {
-      control.button->setText(pad ? QStringLiteral("Press a button") : QStringLiteral("Press a key"));
+      control.button->setText(ListeningWords(control.source));
       control.button->setAccessibleName(action + u' ' + kind + QStringLiteral(": press the new ") +
                                         (pad ? QStringLiteral("button") : QStringLiteral("key")) +
                                         QStringLiteral(", Esc keeps ") + words);
@@ -320,6 +333,8 @@ void SettingsWindow::Chosen(ViewSetting setting, int value) {
 
 void SettingsWindow::Listen(const InputControl* control) {
   listening_ = control;
+  // Pressed by a screen reader's action, the button may not have the keyboard yet: the new key goes to it.
+  if (control && !control->button->hasFocus()) control->button->setFocus(Qt::OtherFocusReason);
   ShowBindings();
 }
 
@@ -345,7 +360,9 @@ void SettingsWindow::Say(const QString& words) {
   QAccessible::updateAccessibility(&changed);
 }
 
-QString SettingsWindow::Said() const { return said_ ? said_->text() : QString(); }
+QString SettingsWindow::Said() const {
+  return said_ ? said_->text() : QString();
+}
 
 bool SettingsWindow::PadButtonPressed(int button) {
   if (!listening_ || listening_->source != Source::kPadButton) return false;

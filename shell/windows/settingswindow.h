@@ -22,8 +22,8 @@ class QScrollArea;
 
 namespace chompo {
 
-// Where a window that would like wanted goes in the free area of a screen: centred, its frame inside the area,
-// as large as it likes or as the area allows.
+// Where a window that would like wanted goes in the free area of a screen: centred, its frame inside the
+// area, as large as it likes or as the area allows.
 QRect SettingsPlacement(const QRect& area, QSize wanted, const QMargins& frame);
 
 class SettingsWindow final : public QDialog {

@@ -1,5 +1,7 @@
 // The settings window on the virtual-time device: its rows, its changes reaching the device and the store and
 // the device's keys reaching it, rebinding, the keyboard alone, a screen reader's view and its place.
+#include "settingswindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -21,7 +23,6 @@
 #include "devicewindow.h"
 #include "keylistwindow.h"
 #include "program.h"
-#include "settingswindow.h"
 #include "splashwindow.h"
 #include "testdevice.h"
 #include "testhost.h"
@@ -53,7 +54,8 @@ class SettingsWindowTest : public ::testing::Test {
     return nullptr;
   }
   QPushButton* InputButton(const char* action, Source source) {
-    const QString kind = source == Source::kPadButton ? QStringLiteral(" controller button: ") : QStringLiteral(" key: ");
+    const QString kind =
+        source == Source::kPadButton ? QStringLiteral(" controller button: ") : QStringLiteral(" key: ");
     return Named<QPushButton>(QString::fromLatin1(action) + kind);
   }
   void KeyOnDevice(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -114,8 +116,10 @@ TEST_F(SettingsWindowTest, AChangeHereReachesTheDeviceAndTheStoreAndAKeyOnTheDev
     int device;  // what the device shows then
   };
   const Case cases[] = {
-      {"Captions of the sounds", 1, "Captions", 1}, {"Fade as liquid crystal", 1, "Fade", 1},
-      {"A real panel's look", 2, "Panel", 2},       {"Zoom", 150, "Zoom", 150},
+      {"Captions of the sounds", 1, "Captions", 1},
+      {"Fade as liquid crystal", 1, "Fade", 1},
+      {"A real panel's look", 2, "Panel", 2},
+      {"Zoom", 150, "Zoom", 150},
       {"Volume", 3, "Volume", 3},
   };
   auto shown = [&](ViewSetting setting) {
@@ -147,7 +151,8 @@ TEST_F(SettingsWindowTest, AChangeHereReachesTheDeviceAndTheStoreAndAKeyOnTheDev
   EXPECT_FALSE(Named<QCheckBox>(QStringLiteral("Captions of the sounds: "))->isChecked());
   EXPECT_EQ(Named<QCheckBox>(QStringLiteral("Captions of the sounds: "))->accessibleName(),
             QStringLiteral("Captions of the sounds: off"));
-  EXPECT_EQ(Named<QComboBox>(QStringLiteral("A real panel's look: "))->currentText(), QStringLiteral("3 of 3"));
+  EXPECT_EQ(Named<QComboBox>(QStringLiteral("A real panel's look: "))->currentText(),
+            QStringLiteral("3 of 3"));
   EXPECT_EQ(Named<QComboBox>(QStringLiteral("Zoom: "))->accessibleName(), QStringLiteral("Zoom: 125 %"));
   EXPECT_EQ(store.ReadInteger("Zoom", -1), 125);
 }
@@ -163,11 +168,13 @@ TEST_F(SettingsWindowTest, ZoomStepsTheScreenCannotHoldAreShownAsNotPossibleWith
   const auto* model = zoom->model();
   for (int i = 0; i < zoom->count(); ++i) {
     const bool fits = zoom->itemData(i).toInt() <= 125;
-    EXPECT_EQ(bool(model->flags(model->index(i, 0)) & Qt::ItemIsEnabled), fits) << zoom->itemText(i).toStdString();
+    EXPECT_EQ(bool(model->flags(model->index(i, 0)) & Qt::ItemIsEnabled), fits)
+        << zoom->itemText(i).toStdString();
   }
   const QString why = zoom->accessibleDescription();
   EXPECT_TRUE(why.startsWith(QString::fromLatin1(kNoRoomToZoom))) << why.toStdString();
-  EXPECT_TRUE(why.contains(QStringLiteral("150 %")) && why.contains(QStringLiteral("300 %"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("150 %")) && why.contains(QStringLiteral("300 %")))
+      << why.toStdString();
   EXPECT_FALSE(why.contains(QStringLiteral("125 %"))) << why.toStdString();
   zoom->setFocus();
   QTest::keyClick(zoom, Qt::Key_Down);
@@ -200,7 +207,8 @@ TEST_F(SettingsWindowTest, ChangeThenPressBindsAFreeInputAndSaysWhyATakenOneIsRe
   const Case cases[] = {
       {"a key taken", Qt::Key_F12, Qt::NoModifier, "F12 is already bound to snapshot.", "Ctrl+Plus, Ctrl+="},
       {"Esc", Qt::Key_Escape, Qt::NoModifier, "Nothing changed.", "Ctrl+Plus, Ctrl+="},
-      {"Alt belongs to the desktop", Qt::Key_I, Qt::AltModifier, "That key cannot be bound.", "Ctrl+Plus, Ctrl+="},
+      {"Alt belongs to the desktop", Qt::Key_I, Qt::AltModifier, "That key cannot be bound.",
+       "Ctrl+Plus, Ctrl+="},
       {"a free key", Qt::Key_I, Qt::ControlModifier, "Zoom in is now on Ctrl+I.", "Ctrl+I"},
   };
   for (const Case& c : cases) {
@@ -216,7 +224,8 @@ TEST_F(SettingsWindowTest, ChangeThenPressBindsAFreeInputAndSaysWhyATakenOneIsRe
     }
   }
   EXPECT_TRUE(window.isVisible()) << "Esc while waiting closes nothing";
-  EXPECT_EQ(store.ReadInteger("Key.ZoomIn", -1), QKeyCombination(Qt::ControlModifier, Qt::Key_I).toCombined());
+  EXPECT_EQ(store.ReadInteger("Key.ZoomIn", -1),
+            QKeyCombination(Qt::ControlModifier, Qt::Key_I).toCombined());
   KeyOnDevice(Qt::Key_I, Qt::ControlModifier);
   EXPECT_EQ(device.Zoom(), 125) << "the new key acts on the device at once";
 
@@ -240,9 +249,20 @@ TEST_F(SettingsWindowTest, ChangeThenPressBindsAFreeInputAndSaysWhyATakenOneIsRe
   EXPECT_EQ(controls.Inputs().Pad(Source::kPadButton, 9), Action::kMute);
   EXPECT_EQ(store.ReadInteger("Pad.Mute", -1), 9);
 
+  // A screen reader's press, with the keyboard elsewhere: the next key still goes to the waiting button.
+  InputButton("Zoom out", Source::kKey)->setFocus();
+  QPushButton* fade = InputButton("Fade", Source::kKey);
+  QAccessible::queryAccessibleInterface(fade)->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+  // The action clicks as a button animates a click: a moment later.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fade->text() == QStringLiteral("Press a key"); }, 5000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+  EXPECT_EQ(fade->text(), QStringLiteral("F8"));
+
   window.findChild<QPushButton*>(QStringLiteral("reset"))->click();
   EXPECT_EQ(zoom_in->text(), QStringLiteral("Ctrl+Plus, Ctrl+="));
   EXPECT_EQ(mute_pad->text(), QStringLiteral("none"));
+  EXPECT_EQ(fade->text(), QStringLiteral("L"));
   EXPECT_EQ(store.ReadInteger("Key.ZoomIn", -1), -1);
   EXPECT_EQ(store.ReadInteger("Pad.Mute", -1), -1);
 }
@@ -267,7 +287,8 @@ TEST_F(SettingsWindowTest, TabReachesEveryControlWhichSpaceAndArrowsChangeAndEsc
     if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QComboBox*>(control)) continue;
     if (!control->isEnabled() || !control->isVisibleTo(&window)) continue;
     ++expected;
-    EXPECT_TRUE(reached.count(control)) << control->accessibleName().toStdString() << " is not reached by Tab";
+    EXPECT_TRUE(reached.count(control))
+        << control->accessibleName().toStdString() << " is not reached by Tab";
   }
   EXPECT_EQ(static_cast<int>(reached.size()), expected);
 
@@ -320,7 +341,8 @@ TEST_F(SettingsWindowTest, EveryControlHasARoleAndANameWithItsValue) {
   EXPECT_EQ(checked, kViewSettingCount + 2 * kActionCount + 2);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(InputButton("AMA", Source::kKey))->text(QAccessible::Name),
             QStringLiteral("AMA key: A"));
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(Named<QCheckBox>(QStringLiteral("Fade")))->text(QAccessible::Name),
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Named<QCheckBox>(QStringLiteral("Fade")))
+                ->text(QAccessible::Name),
             QStringLiteral("Fade as liquid crystal: off"));
 }
 
@@ -343,9 +365,11 @@ TEST_F(SettingsWindowTest, TheWindowLiesWhollyOnTheScreenAndScrollsWhenTheScreen
     window.SetScreenArea(c.area);
     window.ShowInFront();
     const QRect framed = window.frameGeometry();
-    EXPECT_TRUE(c.area.contains(framed)) << c.area.width() << "x" << c.area.height() << ": " << framed.x() << ","
-                                         << framed.y() << " " << framed.width() << "x" << framed.height();
-    EXPECT_EQ(window.width() < roomy.width() || window.height() < roomy.height(), c.smaller) << c.area.width();
+    EXPECT_TRUE(c.area.contains(framed))
+        << c.area.width() << "x" << c.area.height() << ": " << framed.x() << "," << framed.y() << " "
+        << framed.width() << "x" << framed.height();
+    EXPECT_EQ(window.width() < roomy.width() || window.height() < roomy.height(), c.smaller)
+        << c.area.width();
     if (!c.smaller) {
       EXPECT_EQ(window.size(), roomy);
       continue;

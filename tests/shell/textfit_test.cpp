@@ -1,5 +1,6 @@
 // The splash's, the About window's and the settings window's lines in whatever font the desktop offers: every
-// pixel inside its box. Run once per desktop font (FONTCONFIG_FILE names it, CHOMPO_EXPECT_FAMILY the family the labels must get).
+// pixel inside its box. Run once per desktop font (FONTCONFIG_FILE names it, CHOMPO_EXPECT_FAMILY the family
+// the labels must get).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -120,10 +121,11 @@ TEST(TextFits, EveryLineOfTheSettingsWindowHasTheRoomItsWordsAsk) {
       if (!widget->isVisibleTo(&window)) continue;
       const std::string what = std::to_string(pixels) + " px \"" + text.toStdString() + "\"";
       ++checked;
-      if (!family.isEmpty()) EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), family.toStdString()) << what;
-      const QSize asked = widget->hasHeightForWidth()
-                              ? QSize(widget->minimumSizeHint().width(), widget->heightForWidth(widget->width()))
-                              : widget->sizeHint();
+      if (!family.isEmpty())
+        EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), family.toStdString()) << what;
+      const QSize asked = widget->hasHeightForWidth() ? QSize(widget->minimumSizeHint().width(),
+                                                              widget->heightForWidth(widget->width()))
+                                                      : widget->sizeHint();
       EXPECT_GE(widget->width(), asked.width()) << what;
       EXPECT_GE(widget->height(), asked.height()) << what;
       // A line's own pixels, measured apart from the widget's idea of its size.
