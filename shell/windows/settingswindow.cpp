@@ -109,12 +109,16 @@ QLabel* Heading(const QString& text, QWidget* parent) {
 }  // namespace
 
 QRect SettingsPlacement(const QRect& area, QSize wanted, const QMargins& frame) {
-  const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+  // A frame larger than the area leaves no room at all, never less.
+  const QSize room =
+      QSize(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom())
+          .expandedTo(QSize(0, 0));
   QRect client(QPoint(0, 0), wanted.boundedTo(room));
   client.moveCenter(area.center());
   const QRect inside = area.marginsRemoved(frame);
-  client.moveLeft(std::clamp(client.left(), inside.left(), inside.right() + 1 - client.width()));
-  client.moveTop(std::clamp(client.top(), inside.top(), inside.bottom() + 1 - client.height()));
+  // The top-left edge wins where the two cannot both hold.
+  client.moveLeft(std::max(inside.left(), std::min(client.left(), inside.right() + 1 - client.width())));
+  client.moveTop(std::max(inside.top(), std::min(client.top(), inside.bottom() + 1 - client.height())));
   return client;
 }
 

@@ -387,6 +387,7 @@ TEST_F(SettingsWindowTest, TheWindowLiesWhollyOnTheScreenAndScrollsWhenTheScreen
   // The rule alone: centred, and the frame kept inside even where the window is larger than the area.
   EXPECT_EQ(SettingsPlacement({0, 0, 1000, 800}, {400, 300}, {8, 32, 8, 8}), QRect(300, 250, 400, 300));
   EXPECT_EQ(SettingsPlacement({0, 0, 500, 400}, {800, 700}, {8, 32, 8, 8}), QRect(8, 32, 484, 360));
+  EXPECT_EQ(SettingsPlacement({0, 0, 10, 20}, {800, 700}, {8, 32, 8, 8}).size(), QSize(0, 0));
 }
 
 // S opens the window from the device and from the splash, through the command the program routes.
