@@ -309,6 +309,12 @@ TEST_F(SettingsWindowTest, TabReachesEveryControlWhichSpaceAndArrowsChangeAndEsc
   EXPECT_EQ(volume->accessibleName(), QStringLiteral("Volume: 7 of 8"));
   QTest::keyClick(volume, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
+  // And by its Close button, from the keyboard too.
+  ShowActive();
+  auto* close = window.findChild<QPushButton*>(QStringLiteral("close"));
+  close->setFocus();
+  QTest::keyClick(close, Qt::Key_Space);
+  EXPECT_FALSE(window.isVisible());
 }
 
 // A screen reader meets a dialog with its title, and a role and a name saying the setting or action and its
