@@ -14,7 +14,13 @@ add_library(chompo_platform_real STATIC
   ${CMAKE_CURRENT_LIST_DIR}/filereplace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qthost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/steadyclock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settingsfile.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/settingsfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/registrystore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/userstore.cpp)
+# The registry's own calls exist only on Windows; the store's rules above are built and tested everywhere.
+if(WIN32)
+  target_sources(chompo_platform_real PRIVATE ${CMAKE_CURRENT_LIST_DIR}/registry_windows.cpp)
+endif()
 target_include_directories(chompo_platform_real PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # SDL2 and libpulse are loaded through QLibrary when sound is first needed: only their headers are used here.
 target_include_directories(chompo_platform_real PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
