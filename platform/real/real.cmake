@@ -1,4 +1,5 @@
-# The real backends: Qt timers and host, sound on our own server stream or SDL2, QSettings store.
+# The real backends: Qt timers and host, sound on our own server stream or SDL2, the settings file and the
+# registry store.
 add_library(chompo_platform_real STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qttimers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runtimelibrary.cpp
