@@ -10,7 +10,10 @@
 
 int main(int argc, char** argv) {
   // Test discovery runs this at build time without any test environment.
+#ifndef _WIN32
+  // Windows' Qt has no offscreen platform: there the tests draw on its own.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
 #ifndef _WIN32
   // The Linux desktops' folder for the session's sockets; Windows has none.
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
