@@ -2,9 +2,10 @@
 // where its snapshots go.
 #include "datafolders.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include "nowait.h"
+#endif
 
 namespace chompo {
 namespace {
@@ -154,6 +157,9 @@ TEST(PicturesFolder, FollowsUserDirsAndIsNoneWithoutAnAbsolutePath) {
 
 // user-dirs.dirs is read as it lies: a FIFO there must not hold up a snapshot.
 TEST(PicturesFolder, AUserDirsFileThatIsAFifoIsPassedOverAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs in its folders";
+#else
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
   const QString home = root.filePath(QStringLiteral("home"));
@@ -166,6 +172,7 @@ TEST(PicturesFolder, AUserDirsFileThatIsAFifoIsPassedOverAtOnce) {
     folder = PicturesFolder(UserFoldersOf(QFile::encodeName(home), QFile::encodeName(config)));
   }));
   EXPECT_EQ(folder.toStdString(), (home + QStringLiteral("/Pictures")).toStdString());
+#endif
 }
 
 }  // namespace
