@@ -156,7 +156,7 @@ int SyncToDisk(int descriptor) {
   return ::FlushFileBuffers(handle) ? 0 : ErrorNumber(::GetLastError());
 }
 
-// NTFS keeps a rename with the file's own metadata: there is no folder to flush.
+// Windows has no flush for a folder's entries; NTFS's journal keeps the rename whole (done or not done).
 void SyncFolder(const char*) {}
 
 int MakeHardLink(const char* existing, const char* name) {

@@ -104,9 +104,11 @@ TEST(PlatformDataFolders, FollowTheXdgRule) {
       {"", "/srv/data/", "/opt/share::/usr/share", "/srv/data /opt/share /usr/share"},
   };
   for (const Case& c : cases) {
+    // The lists in the table are separated as on Linux; Windows separates them by semicolons.
+    QByteArray dirs = c.data_dirs ? QByteArray(c.data_dirs) : QByteArray();
+    dirs.replace(':', QDir::listSeparator().toLatin1());
     const QStringList folders =
-        PlatformDataFolders(QString::fromLatin1(c.home), c.data_home ? QByteArray(c.data_home) : QByteArray(),
-                            c.data_dirs ? QByteArray(c.data_dirs) : QByteArray());
+        PlatformDataFolders(QString::fromLatin1(c.home), c.data_home ? QByteArray(c.data_home) : QByteArray(), dirs);
     EXPECT_EQ(folders.join(u' ').toStdString(), c.expected)
         << c.home << " " << (c.data_home ? c.data_home : "-") << " " << (c.data_dirs ? c.data_dirs : "-");
   }

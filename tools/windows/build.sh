@@ -71,6 +71,9 @@ for _ in $(seq 100); do
 done
 [ -s "$display_file" ] || die "Xvfb gave no display"
 export DISPLAY=:$(head -n1 "$display_file")
+# Wine's server and desktop up once before the tests, not raced for by the first few of them.
+wineserver --persistent
+wine cmd /c exit >/dev/null 2>&1 || true
 status=0
 ctest --test-dir "$cross" -j"$jobs" --timeout 600 --output-on-failure || status=$?
 # What ran, what said it cannot run on Windows, and the tests left out there (listed in the CMake files).
