@@ -121,8 +121,9 @@ TEST(TextFits, EveryLineOfTheSettingsWindowHasTheRoomItsWordsAsk) {
       if (!widget->isVisibleTo(&window)) continue;
       const std::string what = std::to_string(pixels) + " px \"" + text.toStdString() + "\"";
       ++checked;
-      if (!family.isEmpty())
+      if (!family.isEmpty()) {
         EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), family.toStdString()) << what;
+      }
       const QSize asked = widget->hasHeightForWidth() ? QSize(widget->minimumSizeHint().width(),
                                                               widget->heightForWidth(widget->width()))
                                                       : widget->sizeHint();
