@@ -37,7 +37,7 @@ imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '
 find_dll() {
   local dir hit
   for dir in "${dll_dirs[@]}"; do
-    hit=$(find "$dir" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
+    hit=$(find "$dir/" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
     [ -n "$hit" ] && { echo "$hit"; return 0; }
   done
   return 1
@@ -73,9 +73,19 @@ done
 # Plugins from this folder only, never from wherever the libraries were built.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\n' >"$dest/qt.conf"
 
-# The DLLs: every import of the program and of the plugins, and theirs, walked until nothing new turns up.
+# SDL is loaded by name when the program starts, so no import table lists it.
+loaded=(SDL2.dll)
+for dll in "${loaded[@]}"; do
+  hit=$(find_dll "$dll") || die "no $dll in ${dll_dirs[*]}"
+  cp "$hit" "$dest/$dll"
+done
+# The DLLs: every import of the program, the plugins and SDL, and theirs, walked until nothing new turns up.
 declare -A seen=()
 queue=("$dest/chompo.exe")
+for dll in "${loaded[@]}"; do
+  seen[${dll,,}]=1
+  queue+=("$dest/$dll")
+done
 for p in "${plugins[@]}" "${optional_plugins[@]}"; do [ -f "$dest/$p" ] && queue+=("$dest/$p"); done
 while [ "${#queue[@]}" -gt 0 ]; do
   file=${queue[0]}
