@@ -10,10 +10,14 @@
 #include "platformstart.h"
 #include "program.h"
 #include "settingsfile.h"
+#include "system.h"
 #include "widgetstyle.h"
 #include "windowsystem.h"
 
 int main(int argc, char** argv) {
+  // A Windows program without a console window of its own still answers --help and --version in the one it
+  // was started from.
+  chompo::UseParentConsole();
   chompo::StartWith start = chompo::StartWith::kSplash;
   {
     // The command line first, on a core application: --help on a machine without a display must still answer.

@@ -1,11 +1,6 @@
 // Writing a file whole or not at all, and keeping a file aside.
 #include "filereplace.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,14 +8,22 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "regularfile.h"
+#include "system.h"
 
 namespace chompo {
 
 namespace {
 
 constexpr int kMaxCopiesAside = 100;
+// The errors a player can do something about. Windows has no disk quota of the C library's.
+#ifdef EDQUOT
+constexpr int kDiskErrors[] = {ENOSPC, EDQUOT, EROFS};
+#else
+constexpr int kDiskErrors[] = {ENOSPC, EROFS};
+#endif
 // The random part of those names, base 36 of at most a 64-bit number: at most 13 digits.
 constexpr qsizetype kMaxRandomDigits = 13;
 
@@ -34,7 +37,7 @@ bool IsTemporaryOf(const QByteArray& entry, const QByteArray& name) {
 
 // Qt says a failed write in the system's words: the ones a player can do something about are said in ours.
 std::string DeviceReason(const QFileDevice& file) {
-  for (const int error : {ENOSPC, EDQUOT, EROFS}) {
+  for (const int error : kDiskErrors) {
     if (file.errorString() == qt_error_string(error)) return SystemReason(error);
   }
   return file.errorString().toStdString();
@@ -43,8 +46,9 @@ std::string DeviceReason(const QFileDevice& file) {
 // QSaveFile's commit() ignores a failed flush to the disk, and QFile has none: a full disk or a network
 // folder may refuse the data only there.
 bool SyncToDisk(const QFileDevice& file, std::string* reason) {
-  if (::fsync(file.handle()) == 0) return true;
-  *reason = SystemReason(errno);
+  const int error = chompo::SyncToDisk(file.handle());
+  if (error == 0) return true;
+  *reason = SystemReason(error);
   return false;
 }
 
@@ -55,12 +59,7 @@ bool CopyContents(const QByteArray& from, const QByteArray& to, std::string* rea
     *reason = source.What();
     return false;
   }
-  QFile in;
   QFile out(QFile::decodeName(to));
-  if (!in.open(source.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-    *reason = in.errorString().toStdString();
-    return false;
-  }
   // NewOnly never follows a link nor replaces what appeared meanwhile. Unbuffered, so that a failed write is
   // the write's, not a close's that would also refuse the removal below.
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
@@ -70,10 +69,13 @@ bool CopyContents(const QByteArray& from, const QByteArray& to, std::string* rea
   }
   bool copied = true;
   // In pieces: a damaged file may be far larger than any settings file.
-  while (copied && !in.atEnd()) {
-    const QByteArray piece = in.read(65536);
-    copied = !piece.isEmpty() && out.write(piece) == piece.size();
-    if (!copied) *reason = piece.isEmpty() ? in.errorString().toStdString() : DeviceReason(out);
+  std::vector<char> piece(65536);
+  for (std::uint64_t offset = 0; copied;) {
+    const std::int64_t got = source.ReadAt(offset, piece.data(), piece.size());
+    if (got == 0) break;
+    copied = got > 0 && out.write(piece.data(), got) == got;
+    if (!copied) *reason = got < 0 ? source.What() : DeviceReason(out);
+    offset += static_cast<std::uint64_t>(std::max<std::int64_t>(got, 0));
   }
   copied = copied && SyncToDisk(out, reason);
   out.close();
@@ -87,8 +89,10 @@ std::string SystemReason(int error) {
   switch (error) {
     case ENOSPC:
       return "no space left on the disk";
+#ifdef EDQUOT
     case EDQUOT:
       return "no space left within the disk quota";
+#endif
     case EROFS:
       return "the disk is read-only";
     default:
@@ -128,33 +132,23 @@ bool ReplaceFile(const QByteArray& target, const QByteArray& bytes, std::string*
     return false;
   }
   // The rename itself reaches the disk with the folder, which QSaveFile leaves to the system.
-  const int dir = ::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolder(FolderOf(target).constData());
   return true;
 }
 
 int RemoveStaleTemporaries(const QByteArray& target) {
   const QByteArray folder = FolderOf(target);
   const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
-  DIR* dir = ::opendir(folder.constData());
-  if (!dir) return 0;
   const std::time_t now = std::time(nullptr);
   int removed = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!IsTemporaryOf(QByteArray(entry->d_name), name)) continue;
-    const QByteArray path = folder + '/' + entry->d_name;
-    struct stat st {};
+  for (const std::string& entry : FolderEntries(folder.constData())) {
+    if (!IsTemporaryOf(QByteArray::fromStdString(entry), name)) continue;
+    const QByteArray path = folder + '/' + QByteArray::fromStdString(entry);
+    const PathInfo info = LookAtPath(path.constData(), false);
     // A time in the future may be another clock's: kept, as a writer's file would be.
-    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        now - st.st_mtime < kStaleTemporarySeconds) {
-      continue;
-    }
-    if (::unlink(path.constData()) == 0) ++removed;
+    if (info.kind != PathKind::kFile || now - info.modified < kStaleTemporarySeconds) continue;
+    if (RemoveFile(path.constData()) == 0) ++removed;
   }
-  ::closedir(dir);
   return removed;
 }
 
@@ -168,11 +162,12 @@ bool CopyAside(const QByteArray& target, QByteArray* copy, std::string* reason) 
     *copy = target + ".damaged" + (n == 1 ? QByteArray() : '.' + QByteArray::number(n));
     if (QFileInfo(QFile::decodeName(*copy)).isSymLink()) continue;
     const RegularFile there(copy->constData());
-    if (there.IsOpen() && there.Device() == source.Device() && there.Inode() == source.Inode()) return true;
+    if (there.IsOpen() && there.Identity() == source.Identity()) return true;
     if (there.status() != RegularFile::Status::kMissing) continue;
     // A second name for the same file costs no space, even on a full disk; Qt makes only symbolic links.
-    if (::link(target.constData(), copy->constData()) == 0) return true;
-    if (errno == EEXIST) continue;
+    const int linked = MakeHardLink(target.constData(), copy->constData());
+    if (linked == 0) return true;
+    if (linked == EEXIST) continue;
     if (CopyContents(target, *copy, reason)) return true;
     if (QFileInfo::exists(QFile::decodeName(*copy))) continue;  // taken meanwhile
     return false;

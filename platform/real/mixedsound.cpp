@@ -14,7 +14,10 @@ namespace {
 
 std::int64_t Now() { return SteadyClock().Milliseconds(); }
 
-bool SdlDriverNamed() {
+// SDL chooses the output when the player named its driver, and where there is no server stream of ours
+// (Windows: SDL's own drivers are that system's).
+bool SdlChooses() {
+  if (!CHOMPO_SERVER_STREAM) return true;
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   return driver && *driver;
 }
@@ -42,10 +45,13 @@ void MixedSound::NoteFailure(const std::string& reason) {
 bool MixedSound::OpenReal(OutputKind kind) {
   std::string reason;
   bool opened;
+#if CHOMPO_SERVER_STREAM
   if (kind == OutputKind::Server) {
     opened = server_.Open(&reason);
     if (opened) output_ = OutputKind::Server;
-  } else {
+  } else
+#endif
+  {
     // Named before the device starts, so that its first buffer already mixes.
     output_ = OutputKind::Sdl;
     sdl_.UseDriver(SdlOutput::Driver::Chosen);
@@ -64,7 +70,7 @@ bool MixedSound::OpenReal(OutputKind kind) {
 bool MixedSound::OpenOutput(bool try_real) {
   failure_.clear();
   if (try_real) {
-    for (const OutputKind kind : rules_.Order(SdlDriverNamed())) {
+    for (const OutputKind kind : rules_.Order(SdlChooses())) {
       if (OpenReal(kind)) return true;
     }
     if (rules_.Failed(Now())) SayFailed(failure_);
@@ -87,14 +93,20 @@ void MixedSound::CloseOutput() {
   // From here no output mixes: nothing is taken from the clips for a buffer that will not be heard.
   output_ = OutputKind::None;
   // Each returns once its thread has ended.
+#if CHOMPO_SERVER_STREAM
   server_.Close();
+#endif
   sdl_.Close();
 }
 
 bool MixedSound::Lost() const {
   switch (output_.load()) {
     case OutputKind::Server:
+#if CHOMPO_SERVER_STREAM
       return server_.Lost();
+#else
+      return false;  // never opened there
+#endif
     case OutputKind::Sdl:
     case OutputKind::Dummy:
       return sdl_.Lost();
@@ -105,6 +117,7 @@ bool MixedSound::Lost() const {
 }
 
 void MixedSound::RetryServer() {
+#if CHOMPO_SERVER_STREAM
   // The server's stream is tried while the dummy driver plays on: nothing changes unless it comes up.
   std::string reason;
   if (!server_.Open(&reason)) {
@@ -116,6 +129,7 @@ void MixedSound::RetryServer() {
   output_ = OutputKind::Server;
   standing_in_ = false;
   if (rules_.Opened(OutputKind::Server)) SayBack();
+#endif
 }
 
 void MixedSound::Launch(Job job) {

@@ -15,7 +15,9 @@
 #include "facade.h"
 #include "outputrules.h"
 #include "sdloutput.h"
+#if CHOMPO_SERVER_STREAM
 #include "serverstream.h"
+#endif
 
 class QTimer;
 
@@ -50,11 +52,13 @@ class MixedSound final : public SoundBackend, private OutputDemand {
   void Shutdown();
   // For tests: how long the output stays open with every channel silent.
   void SetIdleCloseDelay(int milliseconds) { rules_.SetIdleCloseDelay(milliseconds); }
+#if CHOMPO_SERVER_STREAM
   // For the benchmarks: the server stream's buffer, from the next open on; its target latency now, and the
   // underruns since it opened.
   void SetServerBuffer(const ServerStream::Buffer& buffer) { server_.SetBuffer(buffer); }
   int ServerTargetMs() const { return server_.TargetMs(); }
   int ServerUnderruns() const { return server_.Underruns(); }
+#endif
 
   // Channels are made and opened before or after the output starts.
   SoundChannel* CreateChannel(const char* name) override { return mix_.CreateChannel(name); }
@@ -100,7 +104,9 @@ class MixedSound final : public SoundBackend, private OutputDemand {
   // The device side. Only the output named in output_ mixes; another one that runs meanwhile (while the
   // server stream takes over from the dummy driver) writes silence.
   std::atomic<OutputKind> output_{OutputKind::None};
+#if CHOMPO_SERVER_STREAM
   ServerStream server_{&MixedSound::PullServer, this};
+#endif
   SdlOutput sdl_{&MixedSound::PullSdl, this};
   bool standing_in_ = false;  // the dummy driver plays because the real output failed
   std::string failure_;

@@ -1,98 +1,80 @@
 // Reading a file that must be a regular file, without ever waiting on one that is not.
 #include "regularfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace chompo {
 
-std::string DescribeFileType(mode_t mode) {
-  if (S_ISREG(mode)) return "a file";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+std::string DescribeFileType(PathKind kind) {
+  switch (kind) {
+    case PathKind::kFile:
+      return "a file";
+    case PathKind::kFolder:
+      return "a folder";
+    case PathKind::kFifo:
+      return "a FIFO (named pipe)";
+    case PathKind::kCharacterDevice:
+      return "a character device";
+    case PathKind::kBlockDevice:
+      return "a block device";
+    case PathKind::kSocket:
+      return "a socket";
+    default:  // a link too, as the messages have always said
+      return "not a regular file";
+  }
 }
 
 RegularFile::RegularFile(const char* path) {
-  auto fail = [this](int error) {
-    errno_ = error;
-    what_ = std::strerror(error);
-    status_ = error == ENOENT ? Status::kMissing : Status::kFailed;
-  };
-  // Looked at before it is opened: opening a device can have effects of its own.
-  struct stat before {};
-  if (::stat(path, &before) != 0) {
-    fail(errno);
-    return;
-  }
-  if (!S_ISREG(before.st_mode)) {
+  const OpenedFile opened = OpenForReading(path);
+  if (opened.handle != kNoFile) {
+    file_ = opened.handle;
+    status_ = Status::kOpen;
+    size_ = opened.size;
+    identity_ = opened.identity;
+  } else if (opened.error != 0) {
+    errno_ = opened.error;
+    what_ = std::strerror(opened.error);
+    status_ = opened.error == ENOENT ? Status::kMissing : Status::kFailed;
+  } else {
     status_ = Status::kNotRegular;
-    what_ = DescribeFileType(before.st_mode);
-    return;
+    what_ = DescribeFileType(opened.kind);
   }
-  // Without blocking: should a FIFO have taken the file's place meanwhile, its open still returns at once.
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    fail(errno);
-    return;
-  }
-  struct stat now {};
-  if (::fstat(fd, &now) != 0) {
-    const int error = errno;
-    ::close(fd);
-    fail(error);
-    return;
-  }
-  if (!S_ISREG(now.st_mode)) {
-    ::close(fd);
-    status_ = Status::kNotRegular;
-    what_ = DescribeFileType(now.st_mode);
-    return;
-  }
-  fd_ = fd;
-  status_ = Status::kOpen;
-  size_ = static_cast<std::uint64_t>(now.st_size);
-  device_ = now.st_dev;
-  inode_ = now.st_ino;
 }
 
-RegularFile::~RegularFile() {
-  if (fd_ >= 0) ::close(fd_);
+RegularFile::~RegularFile() { CloseFile(file_); }
+
+std::int64_t RegularFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
+  if (file_ == kNoFile) return -1;
+  int error = 0;
+  const std::int64_t got = chompo::ReadAt(file_, offset, buffer, size, &error);
+  if (got < 0) {
+    errno_ = error;
+    what_ = std::strerror(error);
+  }
+  return got;
 }
 
 bool RegularFile::Read(std::size_t limit, std::vector<std::uint8_t>* out, bool* more) {
   out->clear();
   if (more) *more = false;
-  if (fd_ < 0) return false;
+  if (file_ == kNoFile) return false;
   // The size is a hint only: a file can grow or shrink while it is read, and some report 0.
   out->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size_, limit)));
   std::uint8_t chunk[65536];
-  off_t offset = 0;
+  std::uint64_t offset = 0;
   for (;;) {
     const std::size_t room = limit - out->size();
     const std::size_t want =
         room < sizeof chunk ? room + 1 : sizeof chunk;  // one byte past the limit tells more
-    const ssize_t got = ::pread(fd_, chunk, want, offset);
+    const std::int64_t got = ReadAt(offset, chunk, want);
     if (got < 0) {
-      if (errno == EINTR) continue;
-      errno_ = errno;
-      what_ = std::strerror(errno);
       out->clear();
       return false;
     }
     if (got == 0) return true;
-    offset += got;
+    offset += static_cast<std::uint64_t>(got);
     const std::size_t keep = std::min(static_cast<std::size_t>(got), limit - out->size());
     out->insert(out->end(), chunk, chunk + keep);
     if (keep < static_cast<std::size_t>(got)) {

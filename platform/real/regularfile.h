@@ -2,17 +2,14 @@
 // gigabytes.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace chompo {
+#include "system.h"
 
-// What a mode says a path is, for messages: "a folder", "a FIFO (named pipe)", "a character device", ...
-std::string DescribeFileType(mode_t mode);
+namespace chompo {
 
 // A file opened for reading only if it is a regular file. Nothing here can wait on a writer or a device: the
 // path is examined before it is opened, and opened without blocking, so a FIFO or a device is refused at
@@ -32,25 +29,24 @@ class RegularFile {
   const std::string& What() const { return what_; }
   // The system's error number behind kMissing or kFailed; 0 otherwise.
   int ErrorNumber() const { return errno_; }
-  // The size, device and inode the file had when it was opened.
+  // The size and identity the file had when it was opened.
   std::uint64_t Size() const { return size_; }
-  dev_t Device() const { return device_; }
-  ino_t Inode() const { return inode_; }
-  // The open file, for reading it in pieces; -1 unless open.
-  int Descriptor() const { return fd_; }
+  const FileIdentity& Identity() const { return identity_; }
 
   // Reads the file from its start, at most limit bytes, into *out; *more tells whether it holds more than
   // that. False on a read error, with the reason in What(). May throw std::bad_alloc for a large limit.
   bool Read(std::size_t limit, std::vector<std::uint8_t>* out, bool* more = nullptr);
+  // Reads at most size bytes at offset, for reading in pieces: the count, 0 at the end, -1 with the reason in
+  // What().
+  std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size);
 
  private:
-  int fd_ = -1;
+  FileHandle file_ = kNoFile;
   Status status_ = Status::kFailed;
   std::string what_;
   int errno_ = 0;
   std::uint64_t size_ = 0;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  FileIdentity identity_;
 };
 
 }  // namespace chompo

@@ -1,9 +1,6 @@
 // The best scores and how the device is shown, in the per-user settings file.
 #include "settingsfile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +13,7 @@
 #include "filereplace.h"
 #include "regularfile.h"
 #include "storedinteger.h"
+#include "system.h"
 
 namespace chompo {
 
@@ -90,9 +88,9 @@ class SaveLock {
   // kHeld when someone else holds the lock for longer than wait_ms. A lock file that cannot be made (a
   // read-only folder, a full disk) lets the save go on, to fail with the system's own reason.
   Taken Take(int wait_ms, std::string* reason) {
-    struct stat st {};
-    if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      *reason = "its lock file " + path_.toStdString() + " is " + DescribeFileType(st.st_mode);
+    const PathInfo lock_file = LookAtPath(path_.constData(), false);
+    if (lock_file.error == 0 && lock_file.kind != PathKind::kFile) {
+      *reason = "its lock file " + path_.toStdString() + " is " + DescribeFileType(lock_file.kind);
       return Taken::kRefused;
     }
     if (lock_.tryLock(wait_ms)) return Taken::kYes;  // also takes over a lock its dead owner left behind
@@ -180,8 +178,7 @@ void SettingsFile::Load() {
   // The key exists from the first start even if no game is played: an empty file is an empty key. NewOnly
   // never truncates a file that appeared meanwhile; a location that cannot take it leaves the store in
   // memory.
-  struct stat st {};
-  if (::lstat(path.constData(), &st) != 0 && errno == ENOENT) {
+  if (LookAtPath(path.constData(), false).error == ENOENT) {
     if (QDir().mkpath(QFileInfo(path_).absolutePath())) {
       QFile empty(path_);
       (void)empty.open(QIODevice::WriteOnly | QIODevice::NewOnly);
@@ -397,9 +394,9 @@ SettingsFile::Saved SettingsFile::Save(int lock_wait_ms, std::string* reason) {
   QByteArray target;
   if (!ResolveLinks(QFile::encodeName(path_), &target, reason)) return Saved::kRefused;
   // Before the lock file is made beside it: a link to /dev/null must not leave one in /dev.
-  struct stat st {};
-  if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    *reason = NotAFileReason(DescribeFileType(st.st_mode));
+  const PathInfo there = LookAtPath(target.constData(), true);
+  if (there.error == 0 && there.kind != PathKind::kFile) {
+    *reason = NotAFileReason(DescribeFileType(there.kind));
     return Saved::kRefused;
   }
   if (!QDir().mkpath(QFile::decodeName(FolderOf(target)))) {
@@ -438,7 +435,7 @@ SettingsFile::Saved SettingsFile::Save(int lock_wait_ms, std::string* reason) {
         return Saved::kRefused;
       }
       now = Parse(bytes, cut);
-      identity = {file.Device(), file.Inode(), file.Size()};
+      identity = {file.Identity(), file.Size()};
       exists = true;
     }
   }
@@ -454,7 +451,7 @@ SettingsFile::Saved SettingsFile::Save(int lock_wait_ms, std::string* reason) {
     pending_.clear();
     return Saved::kStored;
   }
-  if (exists && ::access(target.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) {
+  if (exists && IsReadOnlyFile(target.constData())) {
     *reason = "the file is read-only";
     return Saved::kRefused;
   }

@@ -1,8 +1,6 @@
 // The best scores and how the device is shown, in the per-user settings file, in QSettings' INI format.
 #pragma once
 
-#include <sys/types.h>
-
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
@@ -16,6 +14,7 @@
 
 #include "facade.h"
 #include "steadyclock.h"
+#include "system.h"
 
 namespace chompo {
 
@@ -91,8 +90,7 @@ class SettingsFile final : public SettingsStore {
     bool byte_order_mark = false;  // the file began with one, and keeps it
   };
   struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileIdentity file;
     std::uint64_t size = 0;
     bool operator==(const Identity&) const = default;
   };

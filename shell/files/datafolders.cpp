@@ -26,7 +26,8 @@ QStringList PlatformDataFolders(const QString& home, const QByteArray& data_home
   } else if (!home.isEmpty()) {
     folders << home + QStringLiteral("/.local/share");
   }
-  QStringList shared = QFile::decodeName(data_dirs).split(u':', Qt::SkipEmptyParts);
+  // Separated as the system separates its paths: by colons, on Windows by semicolons (a colon follows the drive).
+  QStringList shared = QFile::decodeName(data_dirs).split(QDir::listSeparator(), Qt::SkipEmptyParts);
   if (shared.isEmpty()) shared = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
   for (const QString& folder : shared) {
     if (QDir::isAbsolutePath(folder)) folders << QDir::cleanPath(folder);

@@ -1,10 +1,7 @@
 // The suspended game's file: written whole or not at all, read only if it is a regular file, resumed once.
 #include "suspendedgame.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +15,7 @@
 #include "game.h"
 #include "regularfile.h"
 #include "suspend.h"
+#include "system.h"
 
 namespace chompo {
 
@@ -40,15 +38,14 @@ std::string Where(const QByteArray& path) { return Where(QFile::decodeName(path)
 
 // Gives a taken file back that is not to be resumed here, never over a game suspended there meanwhile.
 void PutBack(const QByteArray& taken, const QByteArray& to) {
-  if (::link(taken.constData(), to.constData()) == 0) {
-    ::unlink(taken.constData());
+  const int error = MakeHardLink(taken.constData(), to.constData());
+  if (error == 0) {
+    RemoveFile(taken.constData());
     return;
   }
-  const int error = errno;
-  struct stat st {};
   // A folder has no second name; nor has a file on some file systems.
-  if (error != EEXIST && ::lstat(to.constData(), &st) != 0 && errno == ENOENT)
-    ::rename(taken.constData(), to.constData());
+  if (error != EEXIST && LookAtPath(to.constData(), false).error == ENOENT)
+    RenameFile(taken.constData(), to.constData());
 }
 
 // Keeps a taken file that cannot be resumed as target.damaged (or .damaged.2, ...), never over another file;
@@ -57,15 +54,15 @@ bool KeepAside(const QByteArray& taken, const QByteArray& target, QByteArray* ke
   constexpr int kMaxKeptAside = 100;
   for (int n = 1; n <= kMaxKeptAside; ++n) {
     *kept = target + ".damaged" + (n == 1 ? QByteArray() : '.' + QByteArray::number(n));
-    if (::link(taken.constData(), kept->constData()) == 0) {
-      ::unlink(taken.constData());
+    const int linked = MakeHardLink(taken.constData(), kept->constData());
+    if (linked == 0) {
+      RemoveFile(taken.constData());
       return true;
     }
-    if (errno == EEXIST) continue;
+    if (linked == EEXIST) continue;
     // Where the file system has no second names: a rename to a name that is free.
-    struct stat st {};
-    if (::lstat(kept->constData(), &st) == 0 || errno != ENOENT) continue;
-    return ::rename(taken.constData(), kept->constData()) == 0;
+    if (LookAtPath(kept->constData(), false).error != ENOENT) continue;
+    return RenameFile(taken.constData(), kept->constData()) == 0;
   }
   return false;
 }
@@ -102,10 +99,10 @@ SuspendedGame::Outcome SuspendedGame::WriteGame() {
   if (length == 0) return Say(Outcome::kNothing, "no game is running to suspend", false);
   const QByteArray target = QFile::encodeName(path_);
   // Only ever a file of our own is replaced: a folder, a link or a device in its place is the user's.
-  struct stat st {};
+  const PathInfo there = LookAtPath(target.constData(), false);
   std::string reason;
-  if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    reason = "it is " + DescribeFileType(st.st_mode) + ", not a file";
+  if (there.error == 0 && there.kind != PathKind::kFile) {
+    reason = "it is " + DescribeFileType(there.kind) + ", not a file";
   } else if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
     reason = "its folder cannot be made";
   } else {
@@ -126,9 +123,9 @@ SuspendedGame::Outcome SuspendedGame::ReadGame() {
   // Taken first, by a rename to a name of this process's own: another copy may suspend a new game here at any
   // moment, and only the file read may then be removed or kept aside.
   QByteArray from = QFile::encodeName(path_);
-  struct stat st {};
-  if (::stat(from.constData(), &st) != 0) {
-    const int error = errno;
+  const PathInfo there = LookAtPath(from.constData(), true);
+  if (there.error != 0) {
+    const int error = there.error;
     if (error != ENOENT) {
       return Say(Outcome::kFailed,
                  "the suspended game " + Where(from) + " cannot be read (" + std::strerror(error) + ")",
@@ -136,15 +133,14 @@ SuspendedGame::Outcome SuspendedGame::ReadGame() {
     }
     from = LeftBehind();
     if (from.isEmpty()) return Say(Outcome::kNothing, "no suspended game in " + Where(path_), false);
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (there.kind != PathKind::kFile) {
     return Say(Outcome::kFailed,
-               "the suspended game " + Where(from) + " is " + DescribeFileType(st.st_mode) + ", not a file",
+               "the suspended game " + Where(from) + " is " + DescribeFileType(there.kind) + ", not a file",
                true);
   }
   const std::string where = Where(from);
-  const QByteArray taken = QFile::encodeName(TakenSuspendedGamePath(path_, ::getpid()));
-  if (::rename(from.constData(), taken.constData()) != 0) {
-    const int error = errno;
+  const QByteArray taken = QFile::encodeName(TakenSuspendedGamePath(path_, QCoreApplication::applicationPid()));
+  if (const int error = RenameFile(from.constData(), taken.constData()); error != 0) {
     if (error == ENOENT)
       return Say(Outcome::kNothing, "no suspended game in " + where, false);  // taken by another copy
     // A game resumed from a file that stays would come back at every start.
@@ -189,7 +185,7 @@ SuspendedGame::Outcome SuspendedGame::ReadGame() {
     return Say(Outcome::kFailed, "the suspended game in " + where + " cannot be resumed: " + why, true);
   }
   // Once: a game resumed twice would be a game played twice.
-  const int removed = ::unlink(taken.constData()) == 0 ? 0 : errno;
+  const int removed = RemoveFile(taken.constData());
   if (removed != 0 && removed != ENOENT) {
     return Say(Outcome::kResumed,
                "suspended game resumed, but " + Where(taken) + " could not be removed (" +
@@ -208,9 +204,9 @@ QByteArray SuspendedGame::LeftBehind() const {
     bool number = false;
     const qint64 pid =
         name.mid(prefix.size(), name.size() - prefix.size() - kTakenEnd.size()).toLongLong(&number);
-    if (!number || pid <= 0 || pid == ::getpid()) continue;
+    if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
     // Only a copy known to be gone: one that is alive (or cannot be asked) may be resuming it now.
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (ProcessMayBeAlive(pid)) continue;
     return QFile::encodeName(file.dir().filePath(name));
   }
   return {};

@@ -2,9 +2,10 @@
 // where its snapshots go.
 #include "datafolders.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include "nowait.h"
+#endif
 
 namespace chompo {
 namespace {
@@ -101,9 +104,11 @@ TEST(PlatformDataFolders, FollowTheXdgRule) {
       {"", "/srv/data/", "/opt/share::/usr/share", "/srv/data /opt/share /usr/share"},
   };
   for (const Case& c : cases) {
+    // The lists in the table are separated as on Linux; Windows separates them by semicolons.
+    QByteArray dirs = c.data_dirs ? QByteArray(c.data_dirs) : QByteArray();
+    dirs.replace(':', QDir::listSeparator().toLatin1());
     const QStringList folders =
-        PlatformDataFolders(QString::fromLatin1(c.home), c.data_home ? QByteArray(c.data_home) : QByteArray(),
-                            c.data_dirs ? QByteArray(c.data_dirs) : QByteArray());
+        PlatformDataFolders(QString::fromLatin1(c.home), c.data_home ? QByteArray(c.data_home) : QByteArray(), dirs);
     EXPECT_EQ(folders.join(u' ').toStdString(), c.expected)
         << c.home << " " << (c.data_home ? c.data_home : "-") << " " << (c.data_dirs ? c.data_dirs : "-");
   }
@@ -154,6 +159,9 @@ TEST(PicturesFolder, FollowsUserDirsAndIsNoneWithoutAnAbsolutePath) {
 
 // user-dirs.dirs is read as it lies: a FIFO there must not hold up a snapshot.
 TEST(PicturesFolder, AUserDirsFileThatIsAFifoIsPassedOverAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs in its folders";
+#else
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
   const QString home = root.filePath(QStringLiteral("home"));
@@ -166,6 +174,7 @@ TEST(PicturesFolder, AUserDirsFileThatIsAFifoIsPassedOverAtOnce) {
     folder = PicturesFolder(UserFoldersOf(QFile::encodeName(home), QFile::encodeName(config)));
   }));
   EXPECT_EQ(folder.toStdString(), (home + QStringLiteral("/Pictures")).toStdString());
+#endif
 }
 
 }  // namespace

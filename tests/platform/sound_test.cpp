@@ -231,7 +231,7 @@ class SdlRig final : public SoundRig {
     // Waits count mixed frames: a wait ends at the end of the buffer that reaches its count, and the output
     // stands still until the next one.
     tolerance = 2 * 1000.0 * MixedSound::kChunkFrames / kRate + 1;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    qputenv("SDL_AUDIODRIVER", "dummy");
     EXPECT_TRUE(dir_.isValid());
     WriteFile(dir_.filePath(kClipA.path), MakeWav(kClipA));
     WriteFile(dir_.filePath(kClipB.path), MakeWav(kClipB));
@@ -554,13 +554,13 @@ TEST(SdlSound, TheOutputClosesWhenSilentAndAStoppedClipResumesWhereItStood) {
 
 TEST(SdlSound, WithoutAUsableDriverItFallsBackToSilence) {
   // As on a machine without a sound device: the program must still run.
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  qputenv("SDL_AUDIODRIVER", "no-such-driver");
   MixedSound backend;
   std::string error;
   ASSERT_TRUE(backend.StartOutput(&error)) << error;
   EXPECT_TRUE(backend.UsingDummyDriver());
   backend.Shutdown();
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  qputenv("SDL_AUDIODRIVER", "dummy");
 }
 
 TEST(SdlSound, PlayReachesTheMixerWithinTwoBuffers) {

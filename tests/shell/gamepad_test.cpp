@@ -273,7 +273,10 @@ TEST(OneSdl, TheSoundRestartsWhileControllersComeAndGo) {
   } stop{done, *sound};
   // Polls for the sound's thread with a generous deadline: on a loaded machine it may come round late.
   auto restarted = [&](int count) {
-    for (QElapsedTimer waited; restarts < count && waited.elapsed() < 30000;) QThread::msleep(1);
+    // Started: an unstarted timer's elapsed() means nothing (on Windows it is past any deadline at once).
+    QElapsedTimer waited;
+    waited.start();
+    while (restarts < count && waited.elapsed() < 30000) QThread::msleep(1);
     return restarts >= count;
   };
   ASSERT_TRUE(restarted(1));
@@ -281,7 +284,9 @@ TEST(OneSdl, TheSoundRestartsWhileControllersComeAndGo) {
   // Controllers come and go for at least 20 rounds and while the sound restarts five more times.
   const int until = restarts + 5;
   int rounds = 0;
-  for (QElapsedTimer waited; (rounds < 20 || restarts < until) && waited.elapsed() < 30000; ++rounds) {
+  QElapsedTimer waited;
+  waited.start();
+  for (; (rounds < 20 || restarts < until) && waited.elapsed() < 30000; ++rounds) {
     SCOPED_TRACE(rounds);
     VirtualPad stick;
     ASSERT_TRUE(stick.Plugged()) << SDL_GetError();

@@ -1,9 +1,11 @@
 // Suspend and resume through the program's key, on the virtual-time device: the file beside the settings, the
 // end of the program, and a new device that takes the game back once.
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +66,7 @@ std::string Running() {
   return std::string(text, SuspendGame(text, sizeof text));
 }
 
+#ifndef _WIN32
 // Runs checks as a user whom a folder's modes stop. Root writes through them, so there the checks run in a
 // child process that has become nobody, and its failures are reported as its exit status.
 void AsOrdinaryUser(const std::function<void()>& checks) {
@@ -89,6 +92,7 @@ void AsOrdinaryUser(const std::function<void()>& checks) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the checks as nobody failed (status " << status << ")";
 }
+#endif
 
 // One start of the program: a fresh device and its windows, the keys routed as the program routes them, the
 // suspended game's file in a folder of the test's.
@@ -251,6 +255,16 @@ TEST_F(SuspendedGameTest, AGameSuspendedByAnotherCopyDuringAResumeIsLeftForIt) {
   }
 }
 
+#ifdef _WIN32
+// Both need what only POSIX has: a folder's modes that stop its owner, and fork for a copy that is gone. The
+// process check itself is SystemTest's, on both systems.
+TEST_F(SuspendedGameTest, AGameThatCannotBeRemovedIsNotResumedAndThePlayerIsTold) {
+  GTEST_SKIP() << "Windows has no folder modes that keep a player from changing his own folder";
+}
+TEST_F(SuspendedGameTest, AGameLeftTakenByACopyThatDiedIsResumedAndALivingCopysIsLeftAlone) {
+  GTEST_SKIP() << "made with fork and getppid, which Windows lacks";
+}
+#else
 // In a folder the player may read but not change, a resumed game could never be removed and would come back
 // at every start: it is not resumed, the player is told why, and the file stays as it was.
 TEST_F(SuspendedGameTest, AGameThatCannotBeRemovedIsNotResumedAndThePlayerIsTold) {
@@ -305,6 +319,7 @@ TEST_F(SuspendedGameTest, AGameLeftTakenByACopyThatDiedIsResumedAndALivingCopysI
   EXPECT_EQ(Read(living), living_copys);
   EXPECT_EQ(start.dev.host.errors_shown, 0);
 }
+#endif
 
 }  // namespace
 }  // namespace chompo

@@ -180,6 +180,9 @@ TEST(WindowSystemChoice, XWaylandInAWaylandSessionWithAnXServerAndTheUsersChoice
 // Windows painted into shared memory: the Wayland plug-in is asked for no GL buffers while the application is
 // made, unless the user chose some; the choice is not handed on to the programs this one starts.
 TEST(WindowSystemChoice, NoGlBuffersUnlessTheUserChoseAndNotHandedOn) {
+#if !QT_CONFIG(opengl)
+  GTEST_SKIP() << "this Qt is built without OpenGL (as the Windows one is): there are no GL buffers to refuse";
+#endif
   const char* name = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
   const bool had = qEnvironmentVariableIsSet(name);
   const QByteArray saved = qgetenv(name);
@@ -272,6 +275,9 @@ TEST_F(WindowsTest, F1ShowsTheAboutWindowOnceAndAgainAfterClosing) {
 
 // Links, text files and the disabled manual: only fixed addresses, none for F4.
 TEST_F(WindowsTest, FileAndLinkRequestsGoToTheDesktopWithFixedAddresses) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the text files' launcher here is a POSIX shell standing in for xdg-open";
+#endif
   UrlRecorder urls;
   // The text files go to the desktop's viewer through a launcher that notes what it got.
   QTemporaryDir folder;
