@@ -1,16 +1,16 @@
 // Chompo Simulator: a pocket LCD maze game that doubles as a clock.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <cstdio>
+#include <memory>
 
 #include "commandline.h"
 #include "controls.h"
 #include "platformstart.h"
 #include "program.h"
-#include "settingsfile.h"
 #include "system.h"
+#include "userstore.h"
 #include "widgetstyle.h"
 #include "windowsystem.h"
 
@@ -22,14 +22,13 @@ int main(int argc, char** argv) {
   {
     // The command line first, on a core application: --help on a machine without a display must still answer.
     QCoreApplication core(argc, argv);
-    // --help lists the player's own keys: the settings file read, never written.
+    // --help lists the player's own keys: the store read, never written.
     const chompo::CommandLine line = chompo::ParseCommandLine(QCoreApplication::arguments(), [] {
       chompo::Bindings bindings;
-      const QString path = chompo::UserSettingsPath(chompo::ThisUsersFolders());
-      // No file, no rebindings: and the store would make one, which only a start of the program does.
-      if (path.isEmpty() || !QFileInfo::exists(path)) return bindings;
-      chompo::SettingsFile store(path);
-      for (const std::string& said : chompo::RestoreBindings(store, &bindings))
+      // No store, no rebindings: and opening one would make it, which only a start of the program does.
+      const std::unique_ptr<chompo::SettingsStore> store = chompo::ExistingUserStore();
+      if (!store) return bindings;
+      for (const std::string& said : chompo::RestoreBindings(*store, &bindings))
         std::fprintf(stderr, "Chompo Simulator: settings: %s\n", said.c_str());
       return bindings;
     });

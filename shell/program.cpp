@@ -159,9 +159,10 @@ bool Program::Start(StartWith start) {
   notices_.SetCaptions(captions_);
   view_->SetHandler(ViewSetting::kCaptions, [this](int on) { captions_->SetOn(on == 1); });
   view_->Restore(store_);
-  // Beside the settings, or nowhere when they have no place (said by the store): never the working folder.
-  const QString suspended_path =
-      store_.FileName().isEmpty() ? QString() : SuspendedGamePath(store_.FileName());
+  // Beside the settings file (on Windows in the local application data folder), or nowhere when there is no
+  // place for it (said on stderr): never the working folder.
+  const QString files = UserFilesFolder(store_);
+  const QString suspended_path = files.isEmpty() ? QString() : SuspendedGameIn(files);
   suspended_ = std::make_unique<SuspendedGame>(suspended_path, host_, [] { QCoreApplication::quit(); });
   if (!suspended_path.isEmpty()) RemoveStaleTemporaries(QFile::encodeName(suspended_path));
   if (QFileInfo::exists(suspended_->Path())) {

@@ -12,11 +12,11 @@
 #include "gamepad.h"
 #include "keylistwindow.h"
 #include "mixedsound.h"
-#include "settingsfile.h"
 #include "qthost.h"
 #include "qttimers.h"
 #include "splashwindow.h"
 #include "suspendedgame.h"
+#include "userstore.h"
 #include "viewsettings.h"
 
 namespace chompo {
@@ -73,7 +73,7 @@ class Program {
   QtTimerBackend qt_timers_;
   TimerBackend* timers_;
   QtHost host_;
-  SettingsFile store_;
+  UserStore store_;
   DisplayList face_;
   Controls controls_;
   std::unique_ptr<DeviceWindow> device_;

@@ -9,6 +9,7 @@
 
 #include "datafolders.h"
 #include "devicewindow.h"
+#include "userstore.h"
 
 namespace chompo {
 
@@ -79,7 +80,9 @@ QString SaveSnapshot(const QImage& image, const QString& folder, const QDateTime
 
 QString TakeSnapshot(DeviceWindow& window) {
   const UserFolders user = ThisUsersFolders();
-  const QString folder = ChooseSnapshotFolder(PicturesFolder(user), user.home);
+  const SystemPictures system = SystemPicturesFolder();
+  const QString folder = system.pictures.isEmpty() ? ChooseSnapshotFolder(PicturesFolder(user), user.home)
+                                                   : ChooseSnapshotFolder(system.pictures, system.home);
   if (folder.isEmpty()) {
     std::fprintf(
         stderr,

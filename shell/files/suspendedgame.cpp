@@ -19,8 +19,12 @@
 
 namespace chompo {
 
+QString SuspendedGameIn(const QString& folder) {
+  return QDir(folder).filePath(QStringLiteral("Chompo.suspended"));
+}
+
 QString SuspendedGamePath(const QString& settings_file) {
-  return QFileInfo(settings_file).dir().filePath(QStringLiteral("Chompo.suspended"));
+  return SuspendedGameIn(QFileInfo(settings_file).dir().path());
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 namespace chompo {
 
+// Chompo.suspended in folder.
+QString SuspendedGameIn(const QString& folder);
 // Beside the settings file: Chompo.suspended in its folder.
 QString SuspendedGamePath(const QString& settings_file);
 // Where a resume on this machine takes the file at path while it reads it: path.<host>.<pid>.taken. Left

@@ -20,6 +20,7 @@
 #include "splashwindow.h"
 #include "suspendedgame.h"
 #include "testdevice.h"
+#include "userstore.h"
 #include "viewsettings.h"
 
 namespace chompo {
@@ -117,10 +118,14 @@ TEST(SnapshotOnAFullDisk, LeavesNoFileBehind) {
   EXPECT_EQ(p.exitCode(), 0) << err;
 }
 
-// The key, routed as the program routes it, into the user's pictures folder.
+// The key, routed as the program routes it, into the user's pictures folder: $HOME/Pictures by the XDG rule,
+// or the one the system names (Windows), where the new snapshot is removed again.
 TEST_F(SnapshotTest, F12SavesIntoTheUsersPicturesFolder) {
   qputenv("HOME", QFile::encodeName(dir.path()));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral(".config"))));
+  const SystemPictures system = SystemPicturesFolder();
+  const QDir pictures(system.pictures.isEmpty() ? dir.filePath(QStringLiteral("Pictures")) : system.pictures);
+  const QStringList before = pictures.entryList({QStringLiteral("Chompo *.png")});
   SplashWindow splash;
   AboutWindow about;
   KeyListWindow keys;
@@ -129,9 +134,13 @@ TEST_F(SnapshotTest, F12SavesIntoTheUsersPicturesFolder) {
   RouteCommands(controls, splash, about, keys, view, ProgramCommands(game, window));
   QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
   QApplication::sendEvent(&window, &press);
-  const QStringList saved = QDir(dir.filePath(QStringLiteral("Pictures"))).entryList({QStringLiteral("Chompo *.png")});
+  QStringList saved = pictures.entryList({QStringLiteral("Chompo *.png")});
+  for (const QString& name : before) saved.removeOne(name);
   ASSERT_EQ(saved.size(), 1);
-  EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("Pictures/")) + saved[0]).isNull());
+  EXPECT_FALSE(QImage(pictures.filePath(saved[0])).isNull());
+  if (!system.pictures.isEmpty()) {
+    EXPECT_TRUE(QFile::remove(pictures.filePath(saved[0])));
+  }
 }
 
 }  // namespace
