@@ -1,0 +1,10 @@
+# The Qt6::Svg target of the Svg library built by tools/windows/qtsvg, for find_package(Qt6 COMPONENTS Svg).
+include(CMakeFindDependencyMacro)
+get_filename_component(_chompo_qt_cmake_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+find_dependency(Qt6Gui PATHS "${_chompo_qt_cmake_dir}" NO_DEFAULT_PATH)
+unset(_chompo_qt_cmake_dir)
+include("${CMAKE_CURRENT_LIST_DIR}/Qt6SvgTargets.cmake")
+if(NOT TARGET Qt::Svg)
+  add_library(Qt::Svg INTERFACE IMPORTED)
+  set_target_properties(Qt::Svg PROPERTIES INTERFACE_LINK_LIBRARIES Qt6::Svg)
+endif()
