@@ -145,8 +145,9 @@ files=$stage/files.nsh
   echo "!macroend"
 } >"$files"
 size_kb=$(du -sk "$dest" | cut -f1)
+# The installer wears the program's icon, which the build makes for the .exe.
 icon=()
-[ -f "${CHOMPO_WINDOWS_ICON:-}" ] && icon=(-DICON="$(realpath "$CHOMPO_WINDOWS_ICON")")
+[ -f "$build/packaging/windows/chompo.ico" ] && icon=(-DICON="$build/packaging/windows/chompo.ico")
 makensis -V2 -NOCD -DVERSION="$version" -DFILES="$files" -DOUTFILE="$setup" -DSIZE_KB="$size_kb" "${icon[@]}" \
   "$source_dir/packaging/windows/chompo.nsi" >"$stage/makensis.log" ||
   { cat "$stage/makensis.log" >&2; die "makensis failed"; }
