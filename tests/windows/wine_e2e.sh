@@ -142,7 +142,8 @@ read -r ox oy <<<"$(device_at)"
 
 # --- A starts a game; its start tune reaches the sound server whole; the man is on cell 58 and the left arrow
 # walks him (a key before the tune's end would cut it short).
-parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/tune.raw" 2>"$work/parec.log" &
+# A short latency: with parec's default buffering the first second of the tune went missing from the recording.
+parec --latency-msec=20 -d out.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/tune.raw" 2>"$work/parec.log" &
 recorder=$!
 wait_for 30 eval '[ -s "$work/tune.raw" ]' || fail "parec records nothing"
 xdotool mousemove $((ox + 148)) $((oy + 88)) click 1
