@@ -28,7 +28,8 @@ for f in SOUND/BEEP.WAV SOUND/BONUS.WAV SOUND/ERRORE.WAV SOUND/POINT.WAV SOUND/S
 done
 
 # Where the DLLs we ship come from: the prefix first, then the cross compiler's runtime.
-dll_dirs=("$prefix/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+dll_dirs=("$prefix/bin" "$gcc_dlls" /usr/x86_64-w64-mingw32/lib)
 # Windows' own DLLs, as Wine provides them: imported, never shipped.
 wine_dlls=${WINE_DLL_DIR:-/usr/lib/x86_64-linux-gnu/wine/x86_64-windows}
 [ -d "$wine_dlls" ] || die "no $wine_dlls to tell Windows' own DLLs from ours"
@@ -86,7 +87,9 @@ for dll in "${loaded[@]}"; do
   seen[${dll,,}]=1
   queue+=("$dest/$dll")
 done
-for p in "${plugins[@]}" "${optional_plugins[@]}"; do [ -f "$dest/$p" ] && queue+=("$dest/$p"); done
+for p in "${plugins[@]}" "${optional_plugins[@]}"; do
+  if [ -f "$dest/$p" ]; then queue+=("$dest/$p"); fi
+done
 while [ "${#queue[@]}" -gt 0 ]; do
   file=${queue[0]}
   queue=("${queue[@]:1}")
@@ -122,13 +125,11 @@ files=$stage/files.nsh
 {
   echo "; The files the installer puts in place, made by package.sh."
   echo "!macro InstallFiles"
-  (cd "$dest" && find . -mindepth 1 -type d | LC_ALL=C sort) | while read -r d; do
-    d=${d#./}
-    echo "  SetOutPath \"\$INSTDIR\\${d//\//\\}\""
-  done
   (cd "$dest" && find . -type f | LC_ALL=C sort) | while read -r f; do
     f=${f#./}
-    echo "  SetOutPath \"\$INSTDIR$( [ "$(dirname "$f")" = . ] || echo "\\$(dirname "$f" | tr / '\\')")\""
+    dir=$(dirname "$f")
+    if [ "$dir" = . ]; then dir=""; else dir="\\${dir//\//\\}"; fi
+    echo "  SetOutPath \"\$INSTDIR$dir\""
     echo "  File \"$dest/$f\""
   done
   echo "  SetOutPath \"\$INSTDIR\""
