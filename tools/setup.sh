@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian 12 machine, builds, then runs the program (`run`), every test (`test`),
 # every test under AddressSanitizer and UBSan (`asan`), the timer, sound and controller tests under
-# ThreadSanitizer (`tsan`), or each fuzz target over its stored corpus and crash reproducers (`fuzz`; FUZZ_SECONDS=N fuzzes on for N s).
+# ThreadSanitizer (`tsan`), or each fuzz target over its stored corpus and crash reproducers (`fuzz`; FUZZ_SECONDS=N fuzzes on for N s),
+# or cross-builds the program for Windows, runs its suite and its end-to-end run under Wine and packs its zip and
+# installer into build-windows/package (`windows`).
 set -euo pipefail
 
 mode=${1:-run}
@@ -48,7 +50,7 @@ build_preset() {
 }
 
 case $mode in
-  run | test)
+  run | test | windows)
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" -j"$jobs"
     ;;
@@ -93,8 +95,14 @@ case $mode in
       fi
     done
     ;;
+  windows)
+    # Qt, SDL2 and GoogleTest cross-built once into a cache; the native build draws the pictures and the reference
+    # faces the Windows program's are compared with.
+    prefix=$(bash "$root/tools/windows/deps.sh" | tail -n 1)
+    exec bash "$root/tools/windows/build.sh" "$prefix" "$build" "${CHOMPO_WINDOWS_BUILD:-$root/build-windows}"
+    ;;
   *)
-    echo "usage: $0 [run|test|asan|tsan|fuzz]" >&2
+    echo "usage: $0 [run|test|asan|tsan|fuzz|windows]" >&2
     exit 2
     ;;
 esac
