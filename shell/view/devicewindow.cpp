@@ -296,6 +296,8 @@ void DeviceWindow::PrepareFaintLayer(double ghost) {
     if (in_faint_layer_[i]) PaintElement(painter, places_[i].bounds, art_.Ink(faint_[i]), zoomed);
   }
   painter.end();
+  // Opaque where it is the display's face alone: copied, not blended, as the face itself is.
+  if (origin == area.topLeft()) layer = std::move(layer).convertToFormat(QImage::Format_RGB32);
   faint_layer_ = QPixmap::fromImage(std::move(layer));
   faint_layer_origin_ = origin;
   faint_layer_ghost_ = ghost;
@@ -331,7 +333,8 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
     const QRect& bounds = places_[i].bounds;
     if (!reach.intersects(bounds) || !region.intersects(bounds)) continue;
     if (layered && i == display_) {
-      painter.drawPixmap(QPointF(faint_layer_origin_), faint_layer_);
+      if (!PaintByBands(painter, region, faint_layer_origin_, faint_layer_))
+        painter.drawPixmap(QPointF(faint_layer_origin_), faint_layer_);
       continue;
     }
     // Below what the element shows, unless it is a read-out position: a lit picture covers all of its own.
@@ -339,11 +342,15 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
     if (base && !art_.CutPhotograph().isNull()) {
       // A plain copy, alpha and all, over what the window system has just cleared: as cheap as an opaque blit.
       painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.drawPixmap(bounds.topLeft(), art_.CutPhotograph());
+      if (!PaintByBands(painter, region, bounds.topLeft(), art_.CutPhotograph()))
+        painter.drawPixmap(bounds.topLeft(), art_.CutPhotograph());
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       continue;
     }
-    if (plain) {
+    if (plain && i == display_ && element.Draws() &&
+        PaintByBands(painter, region, bounds.topLeft(), art_.Picture(element.Picture()))) {
+      // the display's face, band by band
+    } else if (plain) {
       if (element.Draws()) PaintElement(painter, bounds, art_.Picture(element.Picture()), zoomed);
     } else {
       // The picture it is leaving, as far as it has not cleared, then its own over it, as dark as it has become.
@@ -359,6 +366,19 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
   }
   // Last, over the lit segments too: where it crosses their black it changes nothing.
   if (panel_ > 0) PaintShadows(painter, region, now);
+}
+
+bool DeviceWindow::PaintByBands(QPainter& painter, const QRegion& region, QPoint at, const QPixmap& picture) {
+  // Pixel for pixel only where each band maps onto whole pixels of the picture, one to one.
+  const qreal ratio = picture.devicePixelRatio();
+  if (region.rectCount() < 2 || ratio != devicePixelRatioF() || ratio != std::round(ratio)) return false;
+  const QRect area(at, (QSizeF(picture.size()) / ratio).toSize());
+  for (const QRect& band : region) {
+    const QRect part = band & area;
+    if (part.isEmpty()) continue;
+    painter.drawPixmap(part, picture, QRect((part.topLeft() - at) * ratio, part.size() * ratio));
+  }
+  return true;
 }
 
 void DeviceWindow::PaintElement(QPainter& painter, const QRect& bounds, const QPixmap& picture, bool zoomed) {

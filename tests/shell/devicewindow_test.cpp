@@ -719,6 +719,46 @@ TEST_F(DeviceWindowTest, PanelLookChangesNothingBeyondTheDisplay) {
   }
 }
 
+// A paint of a few scattered rectangles, as a fade frame has, paints the large pictures band by band: a band put
+// in the wrong place or taken from the wrong part of a picture shows against the whole window's pixels.
+TEST_F(DeviceWindowTest, APaintOfManyRectanglesGivesTheWholeWindowsPixelsThere) {
+  for (int x = 1; x <= kColumns; x += 2) {
+    if (G.Omino[kRows][x]) G.Omino[kRows][x]->SetVisible(true);
+  }
+  for (int zoom : {100, 200}) {
+    for (int step : {0, DeviceWindow::kPanelSteps}) {
+      SCOPED_TRACE(::testing::Message() << zoom << " % look " << step);
+      window.SetZoom(zoom);
+      window.SetPanel(step);
+      window.FlushDirty();
+      const QImage whole = Shot();
+      QRegion region;
+      for (int x = 1; x <= kColumns; ++x) {
+        if (G.Omino[kRows][x]) region += window.ShadowArea(G.Omino[kRows][x]->Bounds());
+      }
+      region += window.Scaled(dev.E("Im_NumPos3").Bounds());
+      region += window.Scaled(dev.E("Puls_Ama").Bounds());
+      ASSERT_GT(region.rectCount(), 2);
+      QImage part(whole.size(), QImage::Format_ARGB32_Premultiplied);
+      part.setDevicePixelRatio(window.devicePixelRatioF());
+      part.fill(Qt::transparent);
+      // The region lands at the offset given, its top left corner first.
+      window.render(&part, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+      part = part.convertToFormat(QImage::Format_ARGB32);
+      int compared = 0, wrong = 0;
+      for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+          if (!region.contains(QPoint(x / Scale(), y / Scale()))) continue;
+          ++compared;
+          wrong += part.pixel(x, y) != whole.pixel(x, y);
+        }
+      }
+      EXPECT_GT(compared, 0);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 // G steps through the looks and back to off; the step is kept and comes back at the next start, a stored value
 // that is none of them reads as off.
 TEST_F(DeviceWindowTest, ThePanelKeyStepsThroughTheLooksThenOffAndTheStepIsKept) {
