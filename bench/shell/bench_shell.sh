@@ -74,7 +74,8 @@ CHOMPO_BENCH_PANEL=2 "$probe" paints | look on 100
 CHOMPO_BENCH_ZOOM=200 "$probe" paints | look off 200
 CHOMPO_BENCH_PANEL=2 CHOMPO_BENCH_ZOOM=200 "$probe" paints | look on 200
 # Instructions per paint, which a loaded machine does not blur: the look on against the look off, each paint the
-# same fixed series (shell_probe paintcost), counted by callgrind in the paint handler alone.
+# same fixed series (shell_probe paintcost), counted by callgrind in the paint handler alone, on its own thread (a
+# fill large enough for Qt's worker threads is counted only in the times above).
 if command -v valgrind >/dev/null; then
   instructions() {  # PANEL ZOOM WHAT
     rm -f "$work"/paint.*.cg

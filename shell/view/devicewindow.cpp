@@ -348,7 +348,7 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
       continue;
     }
     if (plain && i == display_ && element.Draws() &&
-        PaintByBands(painter, region, bounds.topLeft(), art_.Picture(element.Picture()))) {
+        PaintByBands(painter, region, bounds.topLeft(), art_.Picture(element.Picture()), bounds)) {
       // the display's face, band by band
     } else if (plain) {
       if (element.Draws()) PaintElement(painter, bounds, art_.Picture(element.Picture()), zoomed);
@@ -368,11 +368,15 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
   if (panel_ > 0) PaintShadows(painter, region, now);
 }
 
-bool DeviceWindow::PaintByBands(QPainter& painter, const QRegion& region, QPoint at, const QPixmap& picture) {
+bool DeviceWindow::PaintByBands(QPainter& painter, const QRegion& region, QPoint at, const QPixmap& picture,
+                                const QRect& within) {
   // Pixel for pixel only where each band maps onto whole pixels of the picture, one to one.
   const qreal ratio = picture.devicePixelRatio();
   if (region.rectCount() < 2 || ratio != devicePixelRatioF() || ratio != std::round(ratio)) return false;
-  const QRect area(at, (QSizeF(picture.size()) / ratio).toSize());
+  const int whole = static_cast<int>(ratio);
+  if (picture.width() % whole != 0 || picture.height() % whole != 0) return false;
+  QRect area(at, picture.size() / whole);
+  if (within.isValid()) area &= within;
   for (const QRect& band : region) {
     const QRect part = band & area;
     if (part.isEmpty()) continue;

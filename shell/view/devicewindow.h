@@ -121,9 +121,10 @@ class DeviceWindow final : public QWidget {
   void PaintElement(QPainter& painter, const QRect& bounds, const QPixmap& picture, bool zoomed);
   // A large picture at a window point, one band of a region of many at a time: through all of them at once Qt
   // blends it span by span, and past about a hundred spans hands them to its worker threads, whose hand-over
-  // costs a small paint several times its own work. False, and nothing painted, where a band would not fall on
-  // whole pixels of the picture.
-  bool PaintByBands(QPainter& painter, const QRegion& region, QPoint at, const QPixmap& picture);
+  // costs a small paint several times its own work. Only as far as within, if given. False, and nothing painted,
+  // where a band would not fall on whole pixels of the picture.
+  bool PaintByBands(QPainter& painter, const QRegion& region, QPoint at, const QPixmap& picture,
+                    const QRect& within = QRect());
   // Each element's rectangle and shadow area at the zoom, worked out once per zoom: a paint only looks them up.
   void PlaceElements();
   // The display's face with the faint ink of every unlit segment that nothing else overlaps, made once per

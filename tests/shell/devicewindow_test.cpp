@@ -725,7 +725,7 @@ TEST_F(DeviceWindowTest, APaintOfManyRectanglesGivesTheWholeWindowsPixelsThere) 
   for (int x = 1; x <= kColumns; x += 2) {
     if (G.Omino[kRows][x]) G.Omino[kRows][x]->SetVisible(true);
   }
-  for (int zoom : {100, 200}) {
+  for (int zoom : {100, 150, 200}) {
     for (int step : {0, DeviceWindow::kPanelSteps}) {
       SCOPED_TRACE(::testing::Message() << zoom << " % look " << step);
       window.SetZoom(zoom);
