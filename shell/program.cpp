@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
@@ -80,16 +81,23 @@ QKeySequence KeySequence(const Input& input) {
 
 void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
                    ViewSettings& view, std::function<void(Action)> rest) {
-  // The menu's items: their shortcuts from the bindings, and whatever triggers one (its shortcut or a click in
-  // the menu) presses its action.
-  const std::pair<QAction*, Action> items[] = {{splash.PM_1About, Action::kAbout},
-                                               {splash.PM_3Readme, Action::kReadme},
-                                               {splash.PM_4Whatsnew, Action::kWhatsNew},
-                                               {splash.PM_6Manual, Action::kManual},
-                                               {splash.PM_8Exit, Action::kExit}};
+  // The menu's items: their shortcuts from the bindings, again at each change of them, and whatever triggers
+  // one (its shortcut or a click in the menu) presses its action.
+  const std::vector<std::pair<QPointer<QAction>, Action>> items = {{splash.PM_1About, Action::kAbout},
+                                                                   {splash.PM_3Readme, Action::kReadme},
+                                                                   {splash.PM_4Whatsnew, Action::kWhatsNew},
+                                                                   {splash.PM_6Manual, Action::kManual},
+                                                                   {splash.PM_8Exit, Action::kExit}};
+  auto show_shortcuts = [&controls, items] {
+    for (const auto& [item, action] : items) {
+      if (!item) continue;  // the menu has gone before the bindings
+      const std::vector<const Binding*> shortcuts = controls.Inputs().InputsOf(action, Source::kMenuKey);
+      item->setShortcut(shortcuts.empty() ? QKeySequence() : KeySequence(shortcuts.front()->input));
+    }
+  };
+  show_shortcuts();
+  controls.Inputs().SetChangeListener(show_shortcuts);
   for (const auto& [item, action] : items) {
-    const std::vector<const Binding*> shortcuts = controls.Inputs().InputsOf(action, Source::kMenuKey);
-    item->setShortcut(shortcuts.empty() ? QKeySequence() : KeySequence(shortcuts.front()->input));
     QObject::connect(item, &QAction::triggered, &splash, [&controls, action = action] { controls.Press(action); });
   }
   controls.SetCommandHandler([&splash, &keys, &view, rest = std::move(rest)](Action action) {

@@ -68,6 +68,34 @@ echo "  (bare window, same timers and repaints for 60 s: timer p99 deviation $fl
 # The device's paint time: whole window and one segment, the paint handler alone and the whole repaint with its
 # flush; on this X server, then natively on Wayland (weston inside this Xvfb) where weston is installed.
 "$probe" paints
+# The same with the panel's look on (its middle step), and both again at 200 %.
+look() { sed "s/^device /device, look $1, /; s/)\$/, $2 %)/"; }
+CHOMPO_BENCH_PANEL=2 "$probe" paints | look on 100
+CHOMPO_BENCH_ZOOM=200 "$probe" paints | look off 200
+CHOMPO_BENCH_PANEL=2 CHOMPO_BENCH_ZOOM=200 "$probe" paints | look on 200
+# Instructions per paint, which a loaded machine does not blur: the look on against the look off, each paint the
+# same fixed series (shell_probe paintcost), counted by callgrind in the paint handler alone, on its own thread (a
+# fill large enough for Qt's worker threads is counted only in the times above).
+if command -v valgrind >/dev/null; then
+  instructions() {  # PANEL ZOOM WHAT
+    rm -f "$work"/paint.*.cg
+    CHOMPO_BENCH_PANEL=$1 CHOMPO_BENCH_ZOOM=$2 valgrind --tool=callgrind --collect-atstart=no \
+      "--toggle-collect=chompo::(anonymous namespace)::PaintWatch::eventFilter(QObject*, QEvent*)" \
+      --callgrind-out-file="$work/paint.%p.cg" "$probe" paintcost "$3" >"$work/paintcost.txt" 2>/dev/null
+    local paints
+    paints=$(grep -o '[0-9]* paints' "$work/paintcost.txt" | cut -d' ' -f1)
+    cat "$work"/paint.*.cg | awk -v n="$paints" '/^summary:/ { s += $2 } END { printf "%d", s / n }'
+  }
+  for zoom in 100 200; do
+    for what in whole segment fade; do
+      off=$(instructions 0 $zoom $what)
+      on=$(instructions 2 $zoom $what)
+      awk -v off="$off" -v on="$on" -v what="$what" -v zoom="$zoom" \
+        'BEGIN { printf "paint instructions with the look on, %s at %d %%: %.2f of the look off\n", what, zoom, on / off }'
+      echo "  (instructions per paint: look off $off, look on $on)" >&2
+    done
+  done
+fi
 if command -v weston >/dev/null; then
   weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wl-bench-$$ --idle-time=0 \
     >"$work/weston.log" 2>&1 &

@@ -5,11 +5,16 @@
 //   shell_probe running   runs the program for about three minutes and prints the figures measured in it.
 //   shell_probe paints    the device's paint time alone, whole window and one segment, for about 25 s, then
 //                         with the liquid-crystal fade running, for about 30 s.
+//   shell_probe paintcost whole|segment|fade
+//                         a fixed number of the same paints, back to back and never waiting: for counting their
+//                         instructions (valgrind --tool=callgrind), where wall time on a loaded machine says little.
+// CHOMPO_BENCH_PANEL (a step of the panel's look) and CHOMPO_BENCH_ZOOM (percent) set what the device paints.
 // Run from the run folder (it needs SOUND/), under an X server.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -28,6 +33,7 @@
 #include "game.h"
 #include "platformstart.h"
 #include "program.h"
+#include "steadyclock.h"
 
 namespace chompo {
 namespace {
@@ -179,10 +185,18 @@ double CpuSeconds() {
   return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
-// The panel's look the run paints with: CHOMPO_BENCH_PANEL's step, off without it.
-void ApplyBenchPanel(DeviceWindow& device) {
-  const char* step = std::getenv("CHOMPO_BENCH_PANEL");
-  if (step) device.SetPanel(std::atoi(step));
+// The panel's look and zoom the run paints with: CHOMPO_BENCH_PANEL's step, off without it, and
+// CHOMPO_BENCH_ZOOM's percent, 100 without it.
+void ApplyBenchLook(DeviceWindow& device) {
+  if (const char* step = std::getenv("CHOMPO_BENCH_PANEL")) device.SetPanel(std::atoi(step));
+  if (const char* zoom = std::getenv("CHOMPO_BENCH_ZOOM")) device.SetZoom(std::atoi(zoom));
+}
+
+// The bottom row of man segments, all on or all off: what the fade figures turn.
+void SetBottomRow(bool on) {
+  for (int x = 1; x <= kColumns; ++x) {
+    if (G.Omino[kRows][x]) G.Omino[kRows][x]->SetVisible(on);
+  }
 }
 
 int Startup() {
@@ -222,7 +236,7 @@ int Running() {
   WatchingTimerBackend timers;
   Program program(&timers);
   if (!program.Start()) return 1;
-  ApplyBenchPanel(program.Device());
+  ApplyBenchLook(program.Device());
   RunFor(1000);
   program.Splash().Puls_PlayClick();
   RunFor(1000);
@@ -334,7 +348,7 @@ int Paints() {
   program.Splash().Puls_PlayClick();
   RunFor(2000);
   DeviceWindow& device = program.Device();
-  ApplyBenchPanel(device);
+  ApplyBenchLook(device);
   const Rect& r = G.Omino[5][8]->Bounds();
   const QRect rects[] = {device.rect(), QRect(r.left, r.top, r.width, r.height)};
   const char* names[] = {"whole window", "one segment"};
@@ -364,9 +378,7 @@ int Paints() {
       if (region.boundingRect() != device.rect()) frames.push_back(ms);
     });
     for (int i = 0; i < 300; ++i) {
-      for (int x = 1; x <= kColumns; ++x) {
-        if (G.Omino[kRows][x]) G.Omino[kRows][x]->SetVisible(i % 2 == 0);
-      }
+      SetBottomRow(i % 2 == 0);
       RunFor(10);  // into the fade
       const std::int64_t t0 = Now();
       device.repaint(device.rect());
@@ -381,6 +393,54 @@ int Paints() {
   return 0;
 }
 
+// A clock the run moves itself, a frame at a time.
+class SteppedClock final : public ElapsedClock {
+ public:
+  std::int64_t Milliseconds() const override { return now_; }
+  void Step() { now_ += 16; }
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+// The same paints as Paints, a fixed number of each and none waiting on the clock: whole, the whole window;
+// segment, one man segment; fade, the bottom row turned on or off and the fade's frames that follow, as many as
+// it takes to settle.
+int PaintCost(const char* what) {
+  Program program;
+  if (!program.Start()) return 1;
+  program.Splash().Puls_PlayClick();
+  DeviceWindow& device = program.Device();
+  ApplyBenchLook(device);
+  // Mapped and painted once before counting starts; a minute, for the slowest of instrumented runs.
+  for (int i = 0; i < 6000 && !(device.windowHandle() && device.windowHandle()->isExposed()); ++i) RunFor(10);
+  RunFor(100);
+  const Rect& r = G.Omino[5][8]->Bounds();
+  int paints = 0;
+  PaintWatch watch(&device, [&](const QRegion&, double) { ++paints; });
+  if (std::strcmp(what, "fade") == 0) {
+    SteppedClock clock;
+    device.SetFadeClock(clock);
+    device.SetFade(true);
+    for (int i = 0; i < 40; ++i) {
+      SetBottomRow(i % 2 == 0);
+      device.FlushDirty();
+      QApplication::processEvents();
+      while (device.FadeTicking()) {
+        clock.Step();
+        device.FadeFrame();
+        QApplication::processEvents();
+      }
+    }
+  } else {
+    const QRect area = std::strcmp(what, "whole") == 0 ? device.rect() : device.Scaled(r);
+    for (int i = 0; i < 100; ++i) device.repaint(area);
+  }
+  std::printf("%s: %d paints\n", what, paints);
+  device.SetFadeClock(SteadyClock());
+  return 0;
+}
+
 }  // namespace
 }  // namespace chompo
 
@@ -392,5 +452,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Chompo Simulator"));
   const bool startup = argc > 1 && std::strcmp(argv[1], "startup") == 0;
   if (argc > 1 && std::strcmp(argv[1], "paints") == 0) return chompo::Paints();
+  if (argc > 2 && std::strcmp(argv[1], "paintcost") == 0) return chompo::PaintCost(argv[2]);
   return startup ? chompo::Startup() : chompo::Running();
 }

@@ -264,15 +264,22 @@ const Bindings& DefaultBindings() {
   return defaults;
 }
 
+Bindings& Bindings::operator=(const Bindings& other) {
+  rows_ = other.rows_;
+  Changed();
+  return *this;
+}
+
 void Bindings::Bind(const Binding& binding) {
   auto same = [&](const Binding& row) { return SameInput(row.input, binding.input); };
   auto it = std::find_if(rows_.begin(), rows_.end(), same);
   if (it == rows_.end()) {
     rows_.push_back(binding);
-    return;
+  } else {
+    *it = binding;
+    rows_.erase(std::remove_if(std::next(it), rows_.end(), same), rows_.end());
   }
-  *it = binding;
-  rows_.erase(std::remove_if(std::next(it), rows_.end(), same), rows_.end());
+  Changed();
 }
 
 std::string Bindings::RebindKey(Action action, int key_and_modifiers) {
@@ -296,6 +303,7 @@ std::string Bindings::RebindKey(Action action, int key_and_modifiers) {
     if (row.action != action && SameInput(row.input, binding.input)) return Taken(words, row.action);
   }
   ReplaceRows(&rows_, own, binding);
+  Changed();
   return {};
 }
 
@@ -319,6 +327,7 @@ std::string Bindings::RebindPad(Action action, int button) {
     if (key != rows_.end()) binding.what = key->what;
   }
   ReplaceRows(&rows_, own, binding);
+  Changed();
   return {};
 }
 

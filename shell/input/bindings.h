@@ -5,6 +5,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,8 @@ class Bindings {
   // The program's own keys and controller inputs.
   Bindings();
   explicit Bindings(std::vector<Binding> rows) : rows_(std::move(rows)) {}
+  Bindings(const Bindings& other) : rows_(other.rows_) {}
+  Bindings& operator=(const Bindings& other);  // keeps this table's listener
 
   const std::vector<Binding>& Rows() const { return rows_; }
   // Binds the input anew: the rows that a press of it would reach go, the first one's place in the list taken
@@ -122,6 +125,10 @@ class Bindings {
   std::string RebindKey(Action action, int key_and_modifiers);
   // ... and its controller buttons: button in SDL's numbering.
   std::string RebindPad(Action action, int button);
+  // Called after each change of the table, so that what copies from it (the menu's shortcuts) follows at once;
+  // what reads it each time it shows needs none. One listener; a copy of the table does not take it, and
+  // another table assigned to this one is a change it is told of.
+  void SetChangeListener(std::function<void()> changed) { changed_ = std::move(changed); }
 
   // The binding of a key typed on a window of place with these modifiers, if any.
   const Binding* Key(KeyPlace place, int key, Qt::KeyboardModifiers modifiers) const;
@@ -138,7 +145,12 @@ class Bindings {
   std::vector<std::string> Faults() const;
 
  private:
+  void Changed() const {
+    if (changed_) changed_();
+  }
+
   std::vector<Binding> rows_;
+  std::function<void()> changed_;
 };
 
 // A key with its Qt modifier bits in a user's words ("Ctrl+J"); empty for a key that cannot be bound.

@@ -16,6 +16,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "face.h"
@@ -32,6 +34,20 @@ bool Liquid(PictureId picture) {
   if (picture == kNoPicture) return false;
   const PictureMaker maker = FacePictureMaker(picture);
   return maker == PictureMaker::kBitmap || maker == PictureMaker::kGlyph;
+}
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+// A read-out position: blank at start, and given the glyphs' pictures by the game. No other element that starts
+// blank is ever given a picture.
+bool ReadOutPosition(const ElementSpec& spec) {
+  return spec.kind == ElementKind::Picture && spec.picture == kNoPicture &&
+         std::strncmp(spec.name, "Im_NumPos", 9) == 0;
+}
+
+// Whether an element may ever draw a picture.
+bool MayDraw(const ElementSpec& spec) {
+  return spec.kind == ElementKind::Picture && (spec.picture != kNoPicture || ReadOutPosition(spec));
 }
 
 Qt::CursorShape Shape(Cursor cursor) {
@@ -61,6 +77,37 @@ DeviceWindow::DeviceWindow(DisplayList& face, Controls& controls, QWidget* paren
 
   buttons_.resize(face_.Count());
   for (int i = 0; i < face_.Count(); ++i) buttons_[i] = controls_.ButtonOf(face_.At(i).Name());
+  // Only the display is a liquid-crystal panel: the glyph sources kept below the device's edge never show.
+  faint_.assign(face_.Count(), kNoPicture);
+  faint_over_.assign(face_.Count(), false);
+  in_faint_layer_.assign(face_.Count(), false);
+  for (int i = 0; i < face_.Count() && display_ < 0; ++i) {
+    if (face_.At(i).Spec().picture == kPicBase2) display_ = i;
+  }
+  const QRect display = display_ < 0 ? QRect() : ToQRect(face_.At(display_).Bounds());
+  for (int i = display_ + 1; display_ >= 0 && i < face_.Count(); ++i) {
+    const ElementSpec& spec = face_.At(i).Spec();
+    if (spec.kind != ElementKind::Picture || !display.contains(ToQRect(spec.bounds))) continue;
+    if (Liquid(spec.picture)) {
+      faint_[i] = spec.picture;
+    } else if (ReadOutPosition(spec)) {
+      // Every segment a glyph can light: the 8.
+      faint_[i] = kPicNum8;
+      faint_over_[i] = true;
+    }
+  }
+  // The layer holds a faint ink only where nothing else is ever drawn over it: there the order of the paints
+  // cannot matter, and the pixels are those of painting each ink on its own.
+  for (int i = 0; i < face_.Count(); ++i) {
+    if (faint_[i] == kNoPicture || faint_over_[i]) continue;
+    bool alone = true;
+    for (int j = display_ + 1; j < face_.Count() && alone; ++j) {
+      alone = j == i || !MayDraw(face_.At(j).Spec()) ||
+              !ToQRect(face_.At(j).Bounds()).intersects(ToQRect(face_.At(i).Bounds()));
+    }
+    in_faint_layer_[i] = alone;
+  }
+  PlaceElements();
   face_.SetChangeListener(&DeviceWindow::OnFaceChanged, this);
   fade_timer_.setTimerType(Qt::PreciseTimer);
   connect(&fade_timer_, &QTimer::timeout, this, &DeviceWindow::FadeFrame);
@@ -168,6 +215,7 @@ void DeviceWindow::SetPanel(int step) {
   step = std::clamp(step, 0, kPanelSteps);
   if (step == panel_) return;
   panel_ = step;
+  faint_layer_ = QPixmap();
   update();
 }
 
@@ -182,15 +230,24 @@ QRect DeviceWindow::Repainted(const Rect& bounds) const {
   return panel_ == 0 ? Scaled(bounds) : Scaled(bounds) | ShadowArea(bounds);
 }
 
+void DeviceWindow::PlaceElements() {
+  places_.resize(face_.Count());
+  for (int i = 0; i < face_.Count(); ++i) {
+    places_[i] = {Scaled(face_.At(i).Bounds()), ShadowArea(face_.At(i).Bounds())};
+  }
+}
+
 void DeviceWindow::PaintShadows(QPainter& painter, const QRegion& region, double now) {
   const double strength = PanelLookOf(panel_).shadow;
   const double scale = art_.Zoom() / 100.0;
   const int offset = ScaleEdge(kShadowOffset, scale);
+  const QRect reach = region.boundingRect();  // a rectangle outside it is passed over without the region's bands
   for (int i = 0; i < face_.Count(); ++i) {
+    if (faint_[i] == kNoPicture) continue;  // only the display's liquid crystal casts one
     const Element& element = face_.At(i);
-    const QRect area = ShadowArea(element.Bounds());
-    if (!region.intersects(area)) continue;
-    const QRect bounds = Scaled(element.Bounds());
+    if (!fade_on_ && !element.Draws()) continue;
+    if (!reach.intersects(places_[i].shadow) || !region.intersects(places_[i].shadow)) continue;
+    const QRect& bounds = places_[i].bounds;
     auto cast = [&](PictureId picture, double darkness) {
       if (!Liquid(picture) || darkness <= 0) return;
       const QPixmap& shadow = art_.Shadow(picture);
@@ -201,7 +258,7 @@ void DeviceWindow::PaintShadows(QPainter& painter, const QRegion& region, double
       painter.drawPixmap(QPointF(bounds.topLeft() + QPoint(offset, offset)) - QPointF(spread, spread), shadow);
     };
     if (!fade_on_) {
-      if (element.Draws()) cast(element.Picture(), 1);
+      cast(element.Picture(), 1);
       continue;
     }
     const SegmentFade::Layer leaving = fade_.Leaving(i, now), shown = fade_.Shown(i, now);
@@ -211,52 +268,121 @@ void DeviceWindow::PaintShadows(QPainter& painter, const QRegion& region, double
   painter.setOpacity(1);
 }
 
+void DeviceWindow::PrepareFaintLayer(double ghost) {
+  const qreal ratio = devicePixelRatioF();
+  if (!faint_layer_.isNull() && faint_layer_ghost_ == ghost && faint_layer_.devicePixelRatio() == ratio) return;
+  faint_layer_ = QPixmap();
+  if (display_ < 0) return;
+  const QPixmap& face = art_.Picture(face_.At(display_).Spec().picture);
+  if (face.isNull()) return;
+  // From a window point that falls on a whole screen pixel, so that the layer's pixels are the window's own.
+  const QRect area = places_[display_].bounds;
+  QPoint origin = area.topLeft();
+  auto whole = [ratio](int v) { return std::abs(v * ratio - std::round(v * ratio)) < 1e-6; };
+  for (int k = 0; k < 8 && !whole(origin.x()); ++k) origin.rx() -= 1;
+  for (int k = 0; k < 8 && !whole(origin.y()); ++k) origin.ry() -= 1;
+  if (!whole(origin.x()) || !whole(origin.y())) return;  // each faint ink painted on its own instead
+  const QSize size(static_cast<int>(std::ceil((area.right() + 1 - origin.x()) * ratio)),
+                   static_cast<int>(std::ceil((area.bottom() + 1 - origin.y()) * ratio)));
+  QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  QPainter painter(&layer);
+  painter.translate(-origin);
+  const bool zoomed = art_.Zoom() != 100;
+  PaintElement(painter, area, face, zoomed);
+  painter.setOpacity(ghost);
+  for (int i = display_ + 1; i < face_.Count(); ++i) {
+    if (in_faint_layer_[i]) PaintElement(painter, places_[i].bounds, art_.Ink(faint_[i]), zoomed);
+  }
+  painter.end();
+  // Opaque where it is the display's face alone: copied, not blended, as the face itself is.
+  if (origin == area.topLeft()) layer = std::move(layer).convertToFormat(QImage::Format_RGB32);
+  faint_layer_ = QPixmap::fromImage(std::move(layer));
+  faint_layer_origin_ = origin;
+  faint_layer_ghost_ = ghost;
+}
+
+void DeviceWindow::PaintFaint(QPainter& painter, int index, double ghost, bool zoomed) {
+  painter.setOpacity(ghost);
+  PaintElement(painter, places_[index].bounds, art_.Ink(faint_[index]), zoomed);
+  painter.setOpacity(1);
+}
+
 void DeviceWindow::paintEvent(QPaintEvent* event) {
   // The window is mapped first at Play: the pictures are made then, so the splash does not wait for them.
   art_.Prepare(devicePixelRatioF());
   QPainter painter(this);
   const QRegion& region = event->region();
+  const QRect reach = region.boundingRect();  // a rectangle outside it is passed over without the region's bands
   const bool zoomed = art_.Zoom() != 100;
   const double now = fade_on_ ? FadeNow() : 0;
   const double ghost = PanelLookOf(panel_).ghost;
+  if (ghost > 0) PrepareFaintLayer(ghost);
+  // The display's face with its faint inks in one copy, where the display shows as it always does.
+  const bool layered = ghost > 0 && !faint_layer_.isNull() && face_.At(display_).Draws() &&
+                       face_.At(display_).Picture() == kPicBase2;
   for (int i = 0; i < face_.Count(); ++i) {
     const Element& element = face_.At(i);
     const bool base = element.Draws() && element.Picture() == kPicBase;
     // Fading, an element that draws nothing may still be clearing.
     const bool plain = !fade_on_ || (element.Draws() && !Liquid(element.Picture()));
-    // With the panel's look, an unlit segment still shows its ink faintly: the picture it has, or had first.
-    const PictureId unlit = element.Picture() != kNoPicture ? element.Picture() : element.Spec().picture;
-    const bool ghosted = ghost > 0 && element.Spec().kind == ElementKind::Picture && Liquid(unlit);
-    if (plain && !element.Draws() && !ghosted) continue;
-    const QRect bounds = Scaled(element.Bounds());
-    if (!region.intersects(bounds)) continue;
-    if (ghosted && !(plain && element.Draws())) {  // a lit picture covers all of its own
-      painter.setOpacity(ghost);
-      PaintElement(painter, bounds, art_.Ink(unlit), zoomed);
-      painter.setOpacity(1);
-      if (plain && !element.Draws()) continue;
+    // With the panel's look, an unlit segment still shows its ink faintly.
+    const bool faint = ghost > 0 && faint_[i] != kNoPicture && !(layered && in_faint_layer_[i]);
+    if (plain && !element.Draws() && !faint) continue;
+    const QRect& bounds = places_[i].bounds;
+    if (!reach.intersects(bounds) || !region.intersects(bounds)) continue;
+    if (layered && i == display_) {
+      if (!PaintByBands(painter, region, faint_layer_origin_, faint_layer_))
+        painter.drawPixmap(QPointF(faint_layer_origin_), faint_layer_);
+      continue;
     }
+    // Below what the element shows, unless it is a read-out position: a lit picture covers all of its own.
+    if (faint && !faint_over_[i] && !(plain && element.Draws())) PaintFaint(painter, i, ghost, zoomed);
     if (base && !art_.CutPhotograph().isNull()) {
       // A plain copy, alpha and all, over what the window system has just cleared: as cheap as an opaque blit.
       painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.drawPixmap(bounds.topLeft(), art_.CutPhotograph());
+      if (!PaintByBands(painter, region, bounds.topLeft(), art_.CutPhotograph()))
+        painter.drawPixmap(bounds.topLeft(), art_.CutPhotograph());
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       continue;
     }
-    if (plain) {
-      PaintElement(painter, bounds, art_.Picture(element.Picture()), zoomed);
-      continue;
+    if (plain && i == display_ && element.Draws() &&
+        PaintByBands(painter, region, bounds.topLeft(), art_.Picture(element.Picture()), bounds)) {
+      // the display's face, band by band
+    } else if (plain) {
+      if (element.Draws()) PaintElement(painter, bounds, art_.Picture(element.Picture()), zoomed);
+    } else {
+      // The picture it is leaving, as far as it has not cleared, then its own over it, as dark as it has become.
+      for (const SegmentFade::Layer& layer : {fade_.Leaving(i, now), fade_.Shown(i, now)}) {
+        if (!Liquid(layer.picture) || layer.darkness <= 0) continue;
+        painter.setOpacity(layer.darkness);
+        PaintElement(painter, bounds, art_.Picture(layer.picture), zoomed);
+      }
+      painter.setOpacity(1);
     }
-    // The picture it is leaving, as far as it has not cleared, then its own over it, as dark as it has become.
-    for (const SegmentFade::Layer& layer : {fade_.Leaving(i, now), fade_.Shown(i, now)}) {
-      if (!Liquid(layer.picture) || layer.darkness <= 0) continue;
-      painter.setOpacity(layer.darkness);
-      PaintElement(painter, bounds, art_.Picture(layer.picture), zoomed);
-    }
-    painter.setOpacity(1);
+    // A read-out position's unlit segments over its glyph: over black the faint ink changes nothing.
+    if (faint && faint_over_[i]) PaintFaint(painter, i, ghost, zoomed);
   }
   // Last, over the lit segments too: where it crosses their black it changes nothing.
   if (panel_ > 0) PaintShadows(painter, region, now);
+}
+
+bool DeviceWindow::PaintByBands(QPainter& painter, const QRegion& region, QPoint at, const QPixmap& picture,
+                                const QRect& within) {
+  // Pixel for pixel only where each band maps onto whole pixels of the picture, one to one.
+  const qreal ratio = picture.devicePixelRatio();
+  if (region.rectCount() < 2 || ratio != devicePixelRatioF() || ratio != std::round(ratio)) return false;
+  const int whole = static_cast<int>(ratio);
+  if (picture.width() % whole != 0 || picture.height() % whole != 0) return false;
+  QRect area(at, picture.size() / whole);
+  if (within.isValid()) area &= within;
+  for (const QRect& band : region) {
+    const QRect part = band & area;
+    if (part.isEmpty()) continue;
+    painter.drawPixmap(part, picture, QRect((part.topLeft() - at) * ratio, part.size() * ratio));
+  }
+  return true;
 }
 
 void DeviceWindow::PaintElement(QPainter& painter, const QRect& bounds, const QPixmap& picture, bool zoomed) {
@@ -395,6 +521,8 @@ Element* DeviceWindow::ElementAt(QPoint at) {
 void DeviceWindow::SetZoom(int percent) {
   if (!IsZoomStep(percent) || percent == art_.Zoom()) return;
   art_.SetZoom(percent);
+  PlaceElements();
+  faint_layer_ = QPixmap();
   const double scale = percent / 100.0;
   setFixedSize(ScaleEdge(kFaceWidth, scale), ScaleEdge(kFaceHeight, scale));
   // Before Play there is no native window yet: it takes this outline when it is made.

@@ -119,6 +119,19 @@ class DeviceWindow final : public QWidget {
   // Whether the element is between clear and dark at now, in either of its layers.
   bool ElementFading(int index, double now) const;
   void PaintElement(QPainter& painter, const QRect& bounds, const QPixmap& picture, bool zoomed);
+  // A large picture at a window point, one band of a region of many at a time: through all of them at once Qt
+  // blends it span by span, and past about a hundred spans hands them to its worker threads, whose hand-over
+  // costs a small paint several times its own work. Only as far as within, if given. False, and nothing painted,
+  // where a band would not fall on whole pixels of the picture.
+  bool PaintByBands(QPainter& painter, const QRegion& region, QPoint at, const QPixmap& picture,
+                    const QRect& within = QRect());
+  // Each element's rectangle and shadow area at the zoom, worked out once per zoom: a paint only looks them up.
+  void PlaceElements();
+  // The display's face with the faint ink of every unlit segment that nothing else overlaps, made once per
+  // zoom, pixel ratio and look: a paint copies it instead of drawing each faint ink on its own.
+  void PrepareFaintLayer(double ghost);
+  // An element's faint ink at the look's strength; where the faint layer already holds it, nothing.
+  void PaintFaint(QPainter& painter, int index, double ghost, bool zoomed);
   // The window area an element's change repaints: its rectangle, and its shadow's too with the panel's look.
   QRect Repainted(const Rect& bounds) const;
   // Each liquid element's shadow, as dark as the element is shown, over what is painted already.
@@ -150,6 +163,22 @@ class DeviceWindow final : public QWidget {
   const ElapsedClock* fade_clock_;
   QTimer fade_timer_;
   bool fading_[DisplayList::kCapacity] = {};  // repainted at each frame of the fade
+  // By element index, at the zoom: where it lies and where its shadow falls.
+  struct Place {
+    QRect bounds;
+    QRect shadow;
+  };
+  std::vector<Place> places_;
+  // By element index, fixed: the picture whose ink shows faintly with the look on (kNoPicture for none), whether
+  // it goes over what the element shows (a read-out position: its lit segments stay black, the unlit ones
+  // show) rather than below, and whether the faint layer holds it.
+  std::vector<PictureId> faint_;
+  std::vector<bool> faint_over_;
+  std::vector<bool> in_faint_layer_;
+  int display_ = -1;        // the display's face, the element the faint layer stands in for
+  QPixmap faint_layer_;     // null until the first paint with the look on; remade when it no longer fits
+  QPoint faint_layer_origin_;  // the window point of its top left
+  double faint_layer_ghost_ = 0;
 };
 
 }  // namespace chompo

@@ -643,6 +643,122 @@ TEST_F(DeviceWindowTest, PanelLookShowsUnlitInkFaintlyAndCastsTheLitOnesShadowAn
   }
 }
 
+// A real panel shows every segment of the read-out faintly: a blank position as a faint 8, a lit glyph with its
+// unlit segments faint and its lit ones black. With the look off, both as they always were.
+TEST_F(DeviceWindowTest, PanelLookShowsEveryUnlitSegmentOfTheReadOutFaintly) {
+  Element& blank = dev.E("Im_NumPos1");
+  Element& one = dev.E("Im_NumPos2");
+  ASSERT_EQ(blank.Picture(), kNoPicture);
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    window.SetZoom(zoom);
+    window.SetPanel(0);
+    // Where the glyphs' segments lie at this zoom: black with the 8 and the 1 shown.
+    blank.SetPictureFrom(dev.E("Im_Num8"));
+    one.SetPictureFrom(dev.E("Im_Num1"));
+    window.FlushDirty();
+    const QImage eights = Shot();
+    blank.ClearPicture();
+    window.FlushDirty();
+    const QImage off = Shot();
+    const QRect blank_rect = Scaled(window.Scaled(blank.Bounds())), one_rect = Scaled(window.Scaled(one.Bounds()));
+    const QPoint to_one = one_rect.topLeft() - blank_rect.topLeft();
+    for (int step = 1; step <= DeviceWindow::kPanelSteps; ++step) {
+      SCOPED_TRACE(step);
+      const double ghost = DeviceWindow::PanelLookOf(step).ghost;
+      window.SetPanel(step);
+      const QImage on = Shot();
+      int faint = 0, kept = 0, lit = 0;
+      for (int y = blank_rect.top(); y <= blank_rect.bottom(); ++y) {
+        for (int x = blank_rect.left(); x <= blank_rect.right(); ++x) {
+          const QPoint at(x, y), at_one = at + to_one;
+          // The 8 lights every segment, the same in every position.
+          const bool segment = qGray(eights.pixel(at)) == 0;
+          for (const QPoint p : {at, at_one}) {
+            if (segment && qGray(off.pixel(p)) == 0) {
+              EXPECT_EQ(qGray(on.pixel(p)), 0) << "a lit segment stays black " << p.x() << "," << p.y();
+              ++lit;
+            } else if (segment) {
+              EXPECT_NEAR(qRed(on.pixel(p)), qRed(off.pixel(p)) * (1 - ghost), 2) << p.x() << "," << p.y();
+              EXPECT_NEAR(qGreen(on.pixel(p)), qGreen(off.pixel(p)) * (1 - ghost), 2) << p.x() << "," << p.y();
+              ++faint;
+            } else if (p == at) {  // beside the lit 1 its shadow falls
+              EXPECT_EQ(on.pixel(p), off.pixel(p)) << "between the segments " << x << "," << y;
+              ++kept;
+            }
+          }
+        }
+      }
+      EXPECT_GT(faint, lit) << "the blank 8 and the 1's unlit segments";
+      EXPECT_GT(lit, 0);
+      EXPECT_GT(kept, 0);
+    }
+    window.SetPanel(0);
+    EXPECT_EQ(Shot(), off);
+    one.ClearPicture();
+    window.FlushDirty();
+  }
+}
+
+// Only the display is liquid crystal: the glyphs the read-out copies from are kept below the device's edge and
+// must stay unseen with the look on, as must anything else beyond the display.
+TEST_F(DeviceWindowTest, PanelLookChangesNothingBeyondTheDisplay) {
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    window.SetZoom(zoom);
+    window.SetPanel(0);
+    const QImage off = Shot();
+    window.SetPanel(DeviceWindow::kPanelSteps);
+    const QImage on = Shot();
+    const QRect display = Scaled(window.Scaled(dev.E("Im_Base2").Bounds()));
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y) {
+      for (int x = 0; x < on.width(); ++x) changed += !display.contains(x, y) && on.pixel(x, y) != off.pixel(x, y);
+    }
+    EXPECT_EQ(changed, 0);
+  }
+}
+
+// A paint of a few scattered rectangles, as a fade frame has, paints the large pictures band by band: a band put
+// in the wrong place or taken from the wrong part of a picture shows against the whole window's pixels.
+TEST_F(DeviceWindowTest, APaintOfManyRectanglesGivesTheWholeWindowsPixelsThere) {
+  for (int x = 1; x <= kColumns; x += 2) {
+    if (G.Omino[kRows][x]) G.Omino[kRows][x]->SetVisible(true);
+  }
+  for (int zoom : {100, 150, 200}) {
+    for (int step : {0, DeviceWindow::kPanelSteps}) {
+      SCOPED_TRACE(::testing::Message() << zoom << " % look " << step);
+      window.SetZoom(zoom);
+      window.SetPanel(step);
+      window.FlushDirty();
+      const QImage whole = Shot();
+      QRegion region;
+      for (int x = 1; x <= kColumns; ++x) {
+        if (G.Omino[kRows][x]) region += window.ShadowArea(G.Omino[kRows][x]->Bounds());
+      }
+      region += window.Scaled(dev.E("Im_NumPos3").Bounds());
+      region += window.Scaled(dev.E("Puls_Ama").Bounds());
+      ASSERT_GT(region.rectCount(), 2);
+      QImage part(whole.size(), QImage::Format_ARGB32_Premultiplied);
+      part.setDevicePixelRatio(window.devicePixelRatioF());
+      part.fill(Qt::transparent);
+      // The region lands at the offset given, its top left corner first.
+      window.render(&part, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+      part = part.convertToFormat(QImage::Format_ARGB32);
+      int compared = 0, wrong = 0;
+      for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+          if (!region.contains(QPoint(x / Scale(), y / Scale()))) continue;
+          ++compared;
+          wrong += part.pixel(x, y) != whole.pixel(x, y);
+        }
+      }
+      EXPECT_GT(compared, 0);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 // G steps through the looks and back to off; the step is kept and comes back at the next start, a stored value
 // that is none of them reads as off.
 TEST_F(DeviceWindowTest, ThePanelKeyStepsThroughTheLooksThenOffAndTheStepIsKept) {

@@ -25,6 +25,7 @@
 #include "program.h"
 #include "splashwindow.h"
 #include "testdevice.h"
+#include "testhost.h"
 #include "textviewer.h"
 #include "viewsettings.h"
 #include "windowsystem.h"
@@ -248,6 +249,31 @@ TEST_F(WindowsTest, MenuItemsCaptionsShortcutsDefaultAndDisabled) {
     EXPECT_EQ(a->isEnabled(), item.enabled) << item.name;
   }
   EXPECT_EQ(splash.Menu()->defaultAction(), splash.PM_1About);
+}
+
+// A key rebound while the program runs is its menu item's shortcut at once, not from the next start: the new key
+// acts and the old one no more; with the defaults back, the default keys again.
+TEST_F(WindowsTest, MenuShortcutsFollowARebindingAndAResetAtOnce) {
+  MemoryStore store;
+  const struct {
+    QAction* item;
+    Action action;
+    int key;
+  } rebound[] = {{splash.PM_1About, Action::kAbout, Qt::Key_F7},
+                 {splash.PM_8Exit, Action::kExit, QKeyCombination(Qt::ControlModifier, Qt::Key_Q).toCombined()}};
+  for (const auto& r : rebound) {
+    ASSERT_EQ(RebindAndStore(store, &controls.Inputs(), r.action, Source::kKey, r.key), "");
+    EXPECT_EQ(r.item->shortcut(), QKeySequence(r.key)) << r.item->objectName().toStdString();
+  }
+  QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
+  KeyOnDevice(Qt::Key_F1);
+  EXPECT_FALSE(about.isVisible()) << "the old key";
+  KeyOnDevice(Qt::Key_F7);
+  EXPECT_TRUE(about.isVisible()) << "the new one";
+  about.close();
+  ResetBindings(store, &controls.Inputs());
+  EXPECT_EQ(splash.PM_1About->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(splash.PM_8Exit->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
 // F1 twice: one About window, in front; closed and asked again, it comes back.
