@@ -96,7 +96,10 @@ void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about,
     }
   };
   show_shortcuts();
-  controls.Inputs().SetChangeListener(show_shortcuts);
+  controls.Inputs().SetChangeListener([show_shortcuts, &keys] {
+    show_shortcuts();
+    keys.BindingsChanged();
+  });
   for (const auto& [item, action] : items) {
     QObject::connect(item, &QAction::triggered, &splash, [&controls, action = action] { controls.Press(action); });
   }

@@ -57,6 +57,17 @@ void KeyListWindow::Build() {
   CentreOnPrimaryScreen(*this);
 }
 
+void KeyListWindow::BindingsChanged() {
+  if (!built_) return;  // made from the table in force when it is first shown
+  const bool shown = isVisible();
+  const QPoint at = pos();
+  qDeleteAll(findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
+  delete layout();
+  built_ = false;
+  Build();
+  if (shown) move(at);
+}
+
 void KeyListWindow::ShowInFront() {
   Build();
   show();

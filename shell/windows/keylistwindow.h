@@ -16,6 +16,8 @@ class KeyListWindow final : public QWidget {
 
   // Shows it, not modal, in front; made at the first showing.
   void ShowInFront();
+  // The table has changed: its lines are made anew, where the window is if it is showing.
+  void BindingsChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -427,6 +427,29 @@ TEST_F(WindowsTest, TheKeyListShowsEveryKeyOfTheTable) {
   }
 }
 
+// A key list already made shows a rebinding and a reset at once: one that kept the old keys would send the
+// player to keys that do nothing.
+TEST_F(WindowsTest, AKeyListOnTheScreenFollowsARebindingAndAReset) {
+  keys.ShowInFront();
+  auto shown = [this] {
+    QStringList texts;
+    for (const QLabel* label : keys.findChildren<QLabel*>()) texts << label->text();
+    return texts;
+  };
+  ASSERT_TRUE(shown().contains(QStringLiteral("C")));
+  const qsizetype lines = shown().size();
+  const QPoint at = keys.pos();
+  ASSERT_EQ(controls.Inputs().RebindKey(Action::kCaptions, Qt::Key_F9), "");
+  EXPECT_TRUE(shown().contains(QStringLiteral("F9")));
+  EXPECT_FALSE(shown().contains(QStringLiteral("C")));
+  EXPECT_EQ(shown().size(), lines) << "no label left over from before";
+  EXPECT_TRUE(keys.isVisible());
+  EXPECT_EQ(keys.pos(), at) << "where the player left it";
+  controls.Inputs() = Bindings();
+  EXPECT_TRUE(shown().contains(QStringLiteral("C")));
+  EXPECT_FALSE(shown().contains(QStringLiteral("F9")));
+}
+
 }  // namespace
 }  // namespace chompo
 
