@@ -73,6 +73,10 @@ std::vector<std::string> FolderEntries(const char* path);
 // Whether a process may still be running: false only when it is known to be gone.
 bool ProcessMayBeAlive(std::int64_t pid);
 
+// The command that hands a file to the desktop's own viewer, before the file's path; empty where the system's
+// "open" verb does that (Qt's desktop services ask it).
+std::vector<std::string> DesktopOpenCommand();
+
 // Where the program was started from a console, its output goes there (a Windows program without a console
 // window has none of its own); nothing elsewhere.
 void UseParentConsole();

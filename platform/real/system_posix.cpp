@@ -123,6 +123,10 @@ bool ProcessMayBeAlive(std::int64_t pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
+std::vector<std::string> DesktopOpenCommand() {
+  return {"xdg-open"};
+}
+
 void UseParentConsole() {}
 
 }  // namespace chompo

@@ -199,6 +199,10 @@ bool ProcessMayBeAlive(std::int64_t pid) {
   return running;
 }
 
+std::vector<std::string> DesktopOpenCommand() {
+  return {};
+}
+
 void UseParentConsole() {
   if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
   // Only streams that go nowhere are pointed at the console: output sent to a file or a pipe stays there.

@@ -1,6 +1,7 @@
 // The text files beside the program: in the desktop's viewer, or in a plain read-only window of our own.
 #include "textviewer.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "datafolders.h"
 #include "regularfile.h"
+#include "system.h"
 
 namespace chompo {
 
@@ -27,7 +30,11 @@ namespace {
 constexpr std::size_t kMaxTextBytes = 4 << 20;
 
 QStringList& Launcher() {
-  static QStringList command{QStringLiteral("xdg-open")};
+  static QStringList command = [] {
+    QStringList words;
+    for (const std::string& word : DesktopOpenCommand()) words << QString::fromStdString(word);
+    return words;
+  }();
   return command;
 }
 
@@ -122,7 +129,9 @@ class Launch final : public QObject {
     });
     const QStringList& command = Launcher();
     if (command.isEmpty()) {
-      QMetaObject::invokeMethod(this, [this] { Failed(); }, Qt::QueuedConnection);
+      // The system's "open" verb answers at once whether something took the file.
+      const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path_));
+      QMetaObject::invokeMethod(this, [this, opened] { opened ? deleteLater() : Failed(); }, Qt::QueuedConnection);
       return;
     }
     process_.start(command.first(), command.mid(1) << path_);

@@ -29,7 +29,8 @@ class TextViewer final : public QWidget {
 // viewer then is ended with it (the viewer stays open).
 void ShowTextFile(const QString& name, QWidget* parent);
 
-// The command that hands a file to the desktop's viewer, before the file's path: xdg-open. Tests replace it.
+// The command that hands a file to the desktop's viewer, before the file's path: xdg-open; none on Windows,
+// where the system's "open" verb takes the file. Tests replace it.
 void SetTextLauncher(const QStringList& command);
 
 }  // namespace chompo

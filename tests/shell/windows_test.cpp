@@ -301,9 +301,6 @@ TEST_F(WindowsTest, F1ShowsTheAboutWindowOnceAndAgainAfterClosing) {
 
 // Links, text files and the disabled manual: only fixed addresses, none for F4.
 TEST_F(WindowsTest, FileAndLinkRequestsGoToTheDesktopWithFixedAddresses) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the text files' launcher here is a POSIX shell standing in for xdg-open";
-#endif
   UrlRecorder urls;
   // The text files go to the desktop's viewer through a launcher that notes what it got.
   QTemporaryDir folder;
@@ -314,21 +311,32 @@ TEST_F(WindowsTest, FileAndLinkRequestsGoToTheDesktopWithFixedAddresses) {
     QFile text(QString::fromLatin1(name));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   }
+#ifdef _WIN32
+  // Windows' own "open" verb, through the desktop services the links take too.
+  SetTextLauncher({});
+#else
   SetTextLauncher({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo \"$1\" >> launched"),
                    QStringLiteral("sh")});
+#endif
   QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("La_Email")), Qt::LeftButton);
   QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("La_URL")), Qt::LeftButton);
   QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
   KeyOnDevice(Qt::Key_F2);
   KeyOnDevice(Qt::Key_F3);
   KeyOnDevice(Qt::Key_F4);  // disabled: opens nothing
-  const std::vector<QUrl> expected = {
+  std::vector<QUrl> expected = {
       QUrl(QStringLiteral("mailto:chompo@tarvex.invalid")),
       QUrl(QStringLiteral("https://tarvex.invalid/chompo")),
   };
+#ifdef _WIN32
+  expected.push_back(QUrl::fromLocalFile(folder.filePath(QStringLiteral("readme.txt"))));
+  expected.push_back(QUrl::fromLocalFile(folder.filePath(QStringLiteral("whatsnew.txt"))));
+#endif
   EXPECT_EQ(urls.opened, expected);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return device.findChildren<QObject*>(QStringLiteral("launch")).isEmpty(); }, 30000));
+  EXPECT_TRUE(device.findChildren<TextViewer*>().isEmpty()) << "the desktop took them: no window of ours";
+#ifndef _WIN32
   QFile launched(QStringLiteral("launched"));
   EXPECT_TRUE(launched.open(QIODevice::ReadOnly));
   QStringList paths = QString::fromLocal8Bit(launched.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -336,6 +344,9 @@ TEST_F(WindowsTest, FileAndLinkRequestsGoToTheDesktopWithFixedAddresses) {
   EXPECT_EQ(paths, QStringList({folder.filePath(QStringLiteral("readme.txt")),
                                 folder.filePath(QStringLiteral("whatsnew.txt"))}));
   SetTextLauncher({QStringLiteral("xdg-open")});
+#else
+  SetTextLauncher({});
+#endif
   QDir::setCurrent(old_folder);
 }
 
