@@ -32,17 +32,8 @@ packages=(
   # the fuzz targets: clang's libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
-fi
+source "$root/tools/install-missing.sh"
+install_missing "${packages[@]}"
 
 # A preset's own build folder, configured and built; the sanitizer builds keep out of the plain one.
 build_preset() {

@@ -27,17 +27,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools  # the host's moc, rcc and uic, and their CMake packages, for the cross Qt
   googletest  # the sources in /usr/src/googletest
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  say "installing: ${missing[*]}"
-  $sudo apt-get update >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}" >&2
-fi
+source "$here/../install-missing.sh"
+install_missing "${packages[@]}"
 
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)  # the prefix is a DESTDIR path below, so it must be absolute
