@@ -72,11 +72,6 @@ void RunAfterFirstPaint(QWidget& widget, std::function<void()> action) {
   new AfterFirstPaint(widget, std::move(action));
 }
 
-QKeySequence KeySequence(const Input& input) {
-  const int control = input.modifiers == Modifiers::kControl ? static_cast<int>(Qt::ControlModifier) : 0;
-  return QKeySequence(input.code | control);
-}
-
 }  // namespace
 
 void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about, KeyListWindow& keys,
@@ -92,7 +87,8 @@ void RouteCommands(Controls& controls, SplashWindow& splash, AboutWindow& about,
     for (const auto& [item, action] : items) {
       if (!item) continue;  // the menu has gone before the bindings
       const std::vector<const Binding*> shortcuts = controls.Inputs().InputsOf(action, Source::kMenuKey);
-      item->setShortcut(shortcuts.empty() ? QKeySequence() : KeySequence(shortcuts.front()->input));
+      item->setShortcut(shortcuts.empty() ? QKeySequence()
+                                          : QKeySequence(KeyAndModifiers(shortcuts.front()->input)));
     }
   };
   show_shortcuts();

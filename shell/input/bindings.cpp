@@ -232,6 +232,10 @@ std::string Taken(const std::string& words, Action other) {
 
 }  // namespace
 
+int KeyAndModifiers(const Input& input) {
+  return input.code | (input.modifiers == Modifiers::kControl ? static_cast<int>(Qt::ControlModifier) : 0);
+}
+
 std::string KeyWords(int key_and_modifiers) {
   const int key = key_and_modifiers & ~Qt::KeyboardModifierMask;
   const int modifiers = key_and_modifiers & Qt::KeyboardModifierMask;

@@ -153,6 +153,8 @@ class Bindings {
   std::function<void()> changed_;
 };
 
+// A key binding's Qt key code with its Qt modifier bits, as a shortcut or KeyWords takes it.
+int KeyAndModifiers(const Input& input);
 // A key with its Qt modifier bits in a user's words ("Ctrl+J"); empty for a key that cannot be bound.
 std::string KeyWords(int key_and_modifiers);
 // A controller's button in a user's words ("button Y"); empty for none.

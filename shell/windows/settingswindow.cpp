@@ -65,11 +65,7 @@ QString InputWords(const Bindings& bindings, Action action, Source source) {
     for (const Binding* row : bindings.InputsOf(action, Source::kPadButton)) add(PadWords(row->input.code));
   } else {
     for (Source keys : {Source::kKey, Source::kMenuKey}) {
-      for (const Binding* row : bindings.InputsOf(action, keys)) {
-        const int control =
-            row->input.modifiers == Modifiers::kControl ? static_cast<int>(Qt::ControlModifier) : 0;
-        add(KeyWords(row->input.code | control));
-      }
+      for (const Binding* row : bindings.InputsOf(action, keys)) add(KeyWords(KeyAndModifiers(row->input)));
     }
   }
   return words.join(QStringLiteral(", "));
