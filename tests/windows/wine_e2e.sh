@@ -14,8 +14,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/e2e_lib.sh"
 e2e_init
 started_at=$SECONDS
 
-wine=${WINE:-/usr/lib/wine/wine64}
-[ -x "$wine" ] || wine=$(command -v wine)
+loader=${WINE:-/usr/lib/wine/wine64}
+[ -x "$loader" ] || loader=$(command -v wine)
+# Every start through wine-run.sh, which keeps Wine's start-up from failing at random.
+wine_run=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../tools/windows/wine-run.sh")
+wine() { "$wine_run" "$loader" "$@"; }
 zip=$(find "$package" -maxdepth 1 -name 'chompo-*-windows-x64.zip' | head -1)
 setup=$(find "$package" -maxdepth 1 -name 'chompo-*-windows-x64-setup.exe' | head -1)
 [ -f "$zip" ] && [ -f "$setup" ] || { fail "no zip and installer in $package"; exit 1; }
@@ -82,7 +85,7 @@ mkdir -p "$HOME"
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH SDL_AUDIODRIVER XDG_CONFIG_HOME XDG_DATA_HOME
 # The prefix's server outlives its programs by a few seconds: ended with the run, before the X server.
 trap 'wineserver -k 2>/dev/null; e2e_cleanup' EXIT
-"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot did not make the prefix"
+wine wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot did not make the prefix"
 
 mkdir -p "$work/pulse"
 export PULSE_SERVER=unix:$work/pulse/native PULSE_RUNTIME_PATH=$work/pulse
@@ -101,7 +104,7 @@ windir=$work/unpacked/chompo-$version
 # Starts the Windows program from FOLDER with its output in the log NAME.
 start_wine() {
   local name=$1 folder=$2
-  (cd "$folder" && exec "$wine" ./chompo.exe) >"$work/$name.log" 2>&1 &
+  (cd "$folder" && exec "$wine_run" "$loader" ./chompo.exe) >"$work/$name.log" 2>&1 &
   app=$!
 }
 # The Linux checks of the face, at the device's place OX OY in SHOT.
@@ -175,7 +178,7 @@ finish_wine() {  # NAME: ends by itself with status 0, saying nothing but the li
 finish_wine wine
 suspended=$(sed -n 's/.*game suspended in \(.*\); F5 on the idle device resumes it.*/\1/p' "$work/wine.log" | tr -d '\r')
 suspended_unix=""
-[ -n "$suspended" ] && suspended_unix=$("$wine" winepath -u "$suspended" 2>/dev/null | tr -d '\r')
+[ -n "$suspended" ] && suspended_unix=$(wine winepath -u "$suspended" 2>/dev/null | tr -d '\r')
 [ -n "$suspended_unix" ] && [ -f "$suspended_unix" ] && pass "F5: the game is suspended in $suspended" ||
   fail "F5: no suspended game (said: '$suspended')"
 
@@ -192,19 +195,19 @@ zoom_in resumedzoom && pass "resumed: the zoom step grew the device" || fail "re
 # --- Left alone, the man is caught until the game is over, and the game's score is the best one: in the registry,
 # where the original kept it, as decimal text.
 best_score() {
-  "$wine" reg query 'HKCU\Software\Tarvex\Chompo' /v HiScoreA 2>/dev/null | tr -d '\r' |
+  wine reg query 'HKCU\Software\Tarvex\Chompo' /v HiScoreA 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *HiScoreA *REG_SZ *\([0-9][0-9]*\)$/\1/p'
 }
 wait_for 300 eval '[ "$(best_score)" -gt 0 ] 2>/dev/null' && best=$(best_score) && pass "the game's best score in the registry: HiScoreA $(best_score)" ||
-  fail "no best score in HKCU\Software\Tarvex\Chompo after the game: $("$wine" reg query 'HKCU\Software\Tarvex\Chompo' 2>&1 | tr -d '\r')"
+  fail "no best score in HKCU\Software\Tarvex\Chompo after the game: $(wine reg query 'HKCU\Software\Tarvex\Chompo' 2>&1 | tr -d '\r')"
 xdotool key Escape
 finish_wine resumed
 
 # --- The installer, silent: the program where it belongs and started from there, then the silent uninstall.
-"$wine" "$setup" /S >"$work/setup.log" 2>&1 && pass "the installer ran silently" || fail "the installer failed"
-localappdata=$("$wine" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
-installed=$("$wine" winepath -u "$localappdata\\Programs\\Chompo Simulator" 2>/dev/null | tr -d '\r')
-shortcut=$("$wine" winepath -u "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\Chompo Simulator.lnk" |
+wine "$setup" /S >"$work/setup.log" 2>&1 && pass "the installer ran silently" || fail "the installer failed"
+localappdata=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+installed=$(wine winepath -u "$localappdata\\Programs\\Chompo Simulator" 2>/dev/null | tr -d '\r')
+shortcut=$(wine winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\Chompo Simulator.lnk" |
   tr -d '\r')
 # Exactly the zip's files, and the uninstaller.
 diff <(cd "$windir" && find . | LC_ALL=C sort) <(cd "$installed" && find . ! -name uninstall.exe | LC_ALL=C sort) \
@@ -212,7 +215,7 @@ diff <(cd "$windir" && find . | LC_ALL=C sort) <(cd "$installed" && find . ! -na
   { fail "the install folder does not hold the zip's files"; cat "$work/installed.diff"; }
 [ -f "$installed/uninstall.exe" ] && [ -f "$shortcut" ] && pass "an uninstaller and a Start-menu entry" ||
   fail "no uninstaller or no Start-menu entry"
-"$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ChompoSimulator' /v DisplayVersion \
+wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ChompoSimulator' /v DisplayVersion \
   2>/dev/null | grep -q "REG_SZ *$version" && pass "Add/Remove Programs lists version $version" ||
   fail "no Add/Remove Programs entry"
 start_wine installed "$installed"
@@ -220,11 +223,11 @@ wait_for 60 splash_up && pass "the installed program starts and shows the splash
 kill "$app"
 wait "$app" 2>/dev/null
 app=""
-"$wine" "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
+wine "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
 # The uninstaller copies itself aside and works from there: its start returns before its work is done.
 wait_for 60 eval '[ ! -e "$installed" ] && [ ! -e "$shortcut" ]' && pass "uninstalled: no install folder, no Start-menu entry" ||
   { fail "uninstalled, yet left behind:"; find "$installed" "$shortcut" 2>/dev/null; }
-! "$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ChompoSimulator' >/dev/null 2>&1 &&
+! wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ChompoSimulator' >/dev/null 2>&1 &&
   pass "uninstalled: no Add/Remove Programs entry" || fail "the Add/Remove Programs entry stays"
 [ -n "${best:-}" ] && [ "$(best_score)" = "$best" ] && pass "uninstalled: the player's best score stays" ||
   fail "after the uninstall the best score is '$(best_score)', was '${best:-}'"

@@ -42,7 +42,7 @@ export WINEPATH
 export QT_PLUGIN_PATH=$(wine_path "$prefix/plugins")
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "build.sh: making the Wine prefix $WINEPREFIX (once)"
-  wineboot --init >/dev/null 2>&1
+  "$root/tools/windows/wine-run.sh" wine wineboot --init >/dev/null 2>&1
   wineserver --wait
 fi
 
@@ -73,7 +73,7 @@ done
 export DISPLAY=:$(head -n1 "$display_file")
 # Wine's server and desktop up once before the tests, not raced for by the first few of them.
 wineserver --persistent
-wine cmd /c exit >/dev/null 2>&1 || true
+"$root/tools/windows/wine-run.sh" wine cmd /c exit >/dev/null 2>&1 || true
 status=0
 ctest --test-dir "$cross" -j"$jobs" --timeout 600 --output-on-failure || status=$?
 # What ran, what said it cannot run on Windows, and the tests left out there (listed in the CMake files).

@@ -34,7 +34,7 @@ for drawing in "$here"/../../assets/art/*.svg; do
   for scale in "${scales[@]}"; do
     linux=$work/$name-$scale-linux.png windows=$work/$name-$scale-windows.png
     "$work/native/svgcheck" "$drawing" "$linux" "$scale"
-    wine "$work/windows/svgcheck.exe" "$drawing" "$windows" "$scale"
+    "$here/wine-run.sh" wine "$work/windows/svgcheck.exe" "$drawing" "$windows" "$scale"
     size=$(identify -format '%wx%h' "$linux")
     windows_size=$(identify -format '%wx%h' "$windows")
     if [ "$size" != "$windows_size" ]; then

@@ -26,8 +26,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run through Wine, so ctest and gtest_discover_tests work on the build machine.
+# Test programs run through Wine, so ctest and gtest_discover_tests work on the build machine; wine-run.sh starts
+# them again when Wine itself fails to start.
 find_program(CHOMPO_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(CHOMPO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${CHOMPO_WINE}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${CHOMPO_WINE}")
 endif()
