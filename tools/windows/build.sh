@@ -72,7 +72,7 @@ done
 [ -s "$display_file" ] || die "Xvfb gave no display"
 export DISPLAY=:$(head -n1 "$display_file")
 setarch -R true 2>/dev/null ||
-  echo "build.sh: this system keeps the address layout random for Wine; about one start in 5,000 may fail (wine-run.sh)"
+  echo "build.sh: this system keeps the address layout random for Wine; about one start in 2,500 may fail (wine-run.sh)"
 # Wine's server and desktop up once before the tests, not raced for by the first few of them.
 wineserver --persistent
 "$root/tools/windows/wine-run.sh" wine cmd /c exit >/dev/null 2>&1 || true
