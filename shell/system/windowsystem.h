@@ -37,13 +37,13 @@ QSize FreeArea(const QWidget& window);
 // Moves the window so that its centre is where it was asked, as far as the free area of its screen allows.
 void CentreWithinScreen(QWidget& window, QPoint centre);
 
+// What a zoom step the screen cannot hold is refused with.
+inline constexpr char kNoRoomToZoom[] = "No room on this screen to zoom in further";
+
 // Where a window goes as its zoom changes (in percent, 100 its own size), as the window system lets it: about
 // its centre and within the free area of its screen, back where it was when it returns to 100 % unless it was
 // dragged since. A Wayland client cannot place itself: there a window that grows is mapped anew, for the
 // compositor to place it where it fits. A step the screen has no room for is refused where the player sees it.
-// What a zoom step the screen cannot hold is refused with.
-inline constexpr char kNoRoomToZoom[] = "No room on this screen to zoom in further";
-
 class ZoomPlacement {
  public:
   // How long the refusal stays over the device.

@@ -347,11 +347,11 @@ void DeviceWindow::paintEvent(QPaintEvent* event) {
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
       continue;
     }
-    if (plain && i == display_ && element.Draws() &&
-        PaintByBands(painter, region, bounds.topLeft(), art_.Picture(element.Picture()), bounds)) {
-      // the display's face, band by band
-    } else if (plain) {
-      if (element.Draws()) PaintElement(painter, bounds, art_.Picture(element.Picture()), zoomed);
+    if (plain) {
+      // The display's face band by band where it can be.
+      const QPixmap& picture = art_.Picture(element.Picture());
+      if (element.Draws() && !(i == display_ && PaintByBands(painter, region, bounds.topLeft(), picture, bounds)))
+        PaintElement(painter, bounds, picture, zoomed);
     } else {
       // The picture it is leaving, as far as it has not cleared, then its own over it, as dark as it has become.
       for (const SegmentFade::Layer& layer : {fade_.Leaving(i, now), fade_.Shown(i, now)}) {
